@@ -1,0 +1,45 @@
+# A thin layer over CMake presets. Every target installs the Debian packages it needs first.
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test test-dev test-asan bench format format-check clean
+
+all: build
+
+deps:
+	scripts/install-deps.sh run
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+run: build
+	scripts/run.sh build/dev/ui/bankqueue
+
+test:
+	scripts/install-deps.sh test
+	$(MAKE) test-dev test-asan
+
+test-dev:
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS)
+
+test-asan:
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench:
+	scripts/install-deps.sh bench
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	build/release/bench/bankqueue_bench
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
+
+clean:
+	rm -rf build
