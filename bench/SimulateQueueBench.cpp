@@ -1,0 +1,221 @@
+#include "bench/SimulateQueueBench.h"
+
+#include "bench/MtRandomSource.h"
+#include "bench/PeakMemory.h"
+#include "bench/QueueCases.h"
+#include "models/RandomSource.h"
+#include "models/SimulateQueue.h"
+#include "tests/support/DirectSimulateQueue.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+std::string ReferenceName(const TQueueCase& Case)
+{
+    return std::string("SimulateQueue/reference/") + Case.Name;
+}
+std::string ProjectName(const TQueueCase& Case)
+{
+    return std::string("SimulateQueue/project/") + Case.Name;
+}
+const std::string TenthName = "SimulateQueue/project/largest_run_tenth";
+
+// Seconds per simulated minute, shown by the console as e.g. "per_minute=1.2ns".
+void CountMinutes(benchmark::State& State, std::int32_t Minutes)
+{
+    State.counters["per_minute"] = benchmark::Counter(
+        static_cast<double>(Minutes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void CheckShare(benchmark::State& State, double Share)
+{
+    if (!(Share >= 0.0 && Share <= 1.0)) {
+        State.SkipWithError("the share of bad minutes is outside 0 to 1");
+    }
+}
+
+void TimeReference(benchmark::State& State, TQueueSimInput Input)
+{
+    double Share = 0.0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        TMtRandomSource Source;
+        State.ResumeTiming();
+        Share = DirectSimulateQueue(Input, Source);
+        benchmark::DoNotOptimize(Share);
+    }
+    CheckShare(State, Share);
+    CountMinutes(State, Input.SimulationTime);
+}
+
+void TimeProject(benchmark::State& State, TQueueSimInput Input)
+{
+    double Share = 0.0;
+    for (auto _ : State) {
+        // The window reseeds before every press; it is kept out of the time so that only the minutes count.
+        State.PauseTiming();
+        ReseedRandom();
+        State.ResumeTiming();
+        Share = SimulateQueue(Input);
+        benchmark::DoNotOptimize(Share);
+    }
+    CheckShare(State, Share);
+    CountMinutes(State, Input.SimulationTime);
+}
+
+// As TimeProject, and records the peak resident memory of the run itself: the peak is restarted
+// first, so "peak_growth" is what the run added to what the process held before it.
+void TimeProjectWithMemory(benchmark::State& State, TQueueSimInput Input)
+{
+    const bool Restarted = RestartPeakResident();
+    const auto Before = PeakResidentBytes();
+    TimeProject(State, Input);
+    const auto After = PeakResidentBytes();
+    if (!Before || !After) {
+        State.SkipWithError("VmHWM is not readable from /proc/self/status");
+        return;
+    }
+    State.counters["peak"]
+        = benchmark::Counter(static_cast<double>(*After), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    State.counters["peak_growth"] = benchmark::Counter(static_cast<double>(*After - *Before),
+                                                       benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    State.counters["peak_restarted"] = Restarted ? 1.0 : 0.0;
+}
+
+constexpr double NsPerSecond = 1e9;
+// A run that kept per-minute state would add hundreds of MiB between the two lengths; a page or two
+// of stack or allocator slack is not growth.
+constexpr double MemorySlackBytes = 64.0 * 1024.0;
+
+std::string Seconds(double Value)
+{
+    return Fixed(Value, Value < 10.0 ? 3 : 1) + " s";
+}
+std::string NsPerMinute(double SecondsPerMinute)
+{
+    return Fixed(SecondsPerMinute * NsPerSecond, 2) + " ns/min";
+}
+std::string KiB(double Bytes)
+{
+    return Fixed(Bytes / 1024.0, 0) + " KiB";
+}
+
+TSummaryRow CaseRow(const TRunLog& Log, const TQueueCase& Case)
+{
+    TSummaryRow Row;
+    Row.Label = Case.Label;
+    Row.Target = Case.MinSpeedUp > 0.0 ? ">= " + Fixed(Case.MinSpeedUp, 0) + "x"
+                                       : "project < " + Fixed(Case.MaxProjectSeconds, 1) + " s";
+    const TRunRecord* Reference = Log.Find(ReferenceName(Case));
+    const TRunRecord* Project = Log.Find(ProjectName(Case));
+    if (Reference == nullptr || Project == nullptr) {
+        Row.Mark = TMark::NotRun;
+        return Row;
+    }
+    if (!Reference->Error.empty() || !Project->Error.empty()) {
+        Row.Reference = Reference->Error;
+        Row.Project = Project->Error;
+        Row.Mark = TMark::Error;
+        return Row;
+    }
+    const double ReferencePerMinute = Reference->Counter("per_minute").value_or(0.0);
+    const double ProjectPerMinute = Project->Counter("per_minute").value_or(0.0);
+    Row.Reference = NsPerMinute(ReferencePerMinute);
+    Row.Project = NsPerMinute(ProjectPerMinute);
+    Row.SpeedUp = ProjectPerMinute > 0.0 ? Fixed(ReferencePerMinute / ProjectPerMinute, 1) + "x" : "?";
+    if (Case.MinSpeedUp > 0.0) {
+        Row.Mark = ReferencePerMinute >= Case.MinSpeedUp * ProjectPerMinute ? TMark::Pass : TMark::Fail;
+    } else {
+        const double Minutes = Case.Input.SimulationTime;
+        Row.Reference += " (~" + Seconds(ReferencePerMinute * Minutes) + " est.*)";
+        Row.Project += " (" + Seconds(Project->RealSeconds) + ")";
+        Row.Mark = Project->RealSeconds < Case.MaxProjectSeconds ? TMark::Pass : TMark::Fail;
+    }
+    return Row;
+}
+
+TSummaryRow MemoryRow(const std::string& Label, const TRunRecord* Run)
+{
+    TSummaryRow Row;
+    Row.Label = Label;
+    if (Run == nullptr) {
+        Row.Mark = TMark::NotRun;
+        return Row;
+    }
+    if (!Run->Error.empty()) {
+        Row.Project = Run->Error;
+        Row.Mark = TMark::Error;
+        return Row;
+    }
+    Row.Project = "VmHWM " + KiB(Run->Counter("peak").value_or(0.0)) + ", +"
+        + KiB(Run->Counter("peak_growth").value_or(0.0)) + " in the run";
+    return Row;
+}
+
+} // namespace
+
+void RegisterSimulateQueueBenchmarks()
+{
+    for (const TQueueCase& Case : QueueCases) {
+        TQueueSimInput ReferenceInput = Case.Input;
+        ReferenceInput.SimulationTime = Case.ReferenceMinutes;
+        benchmark::RegisterBenchmark(ReferenceName(Case).c_str(), TimeReference, ReferenceInput)
+            ->Iterations(Case.ReferenceIterations)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const TQueueCase& Case : QueueCases) {
+        const bool IsLargest = Case.Input.SimulationTime == LongestRun;
+        benchmark::RegisterBenchmark(ProjectName(Case).c_str(), IsLargest ? TimeProjectWithMemory : TimeProject,
+                                     Case.Input)
+            ->Iterations(Case.ProjectIterations)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(TenthName.c_str(), TimeProjectWithMemory, TenthOfLargestRun)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void AddSimulateQueueRows(const TRunLog& Log, TSummary& Summary)
+{
+    const TQueueCase* Largest = nullptr;
+    for (const TQueueCase& Case : QueueCases) {
+        Summary.Rows.push_back(CaseRow(Log, Case));
+        if (Case.Input.SimulationTime == LongestRun) {
+            Largest = &Case;
+        }
+    }
+
+    const TRunRecord* Full = Largest != nullptr ? Log.Find(ProjectName(*Largest)) : nullptr;
+    const TRunRecord* Tenth = Log.Find(TenthName);
+    TSummaryRow FullRow = MemoryRow("peak memory, " + std::to_string(LongestRun) + " min", Full);
+    TSummaryRow TenthRow
+        = MemoryRow("peak memory, " + std::to_string(TenthOfLargestRun.SimulationTime) + " min", Tenth);
+    FullRow.Target = "no growth vs 10x shorter";
+    if (FullRow.Mark == TMark::Info && TenthRow.Mark == TMark::Info) {
+        const double Growth = Full->Counter("peak_growth").value_or(0.0);
+        const double TenthGrowth = Tenth->Counter("peak_growth").value_or(0.0);
+        FullRow.Mark = Growth <= TenthGrowth + MemorySlackBytes ? TMark::Pass : TMark::Fail;
+        if (Full->Counter("peak_restarted").value_or(0.0) == 0.0) {
+            Summary.Notes.push_back("The kernel refused to restart VmHWM: the peak growth is measured against the "
+                                    "peak of all earlier benchmarks.");
+        }
+    } else if (FullRow.Mark == TMark::Info) {
+        FullRow.Mark = TMark::NotRun;
+    }
+    Summary.Rows.push_back(FullRow);
+    Summary.Rows.push_back(TenthRow);
+
+    Summary.Notes.push_back("reference: the step-for-step model (x87 quotients, checks before each division) drawing "
+                            "from std::mt19937 with std::uniform_int_distribution, timed on fewer minutes of the same "
+                            "input; ns per simulated minute is the comparable figure.");
+    if (Largest != nullptr) {
+        Summary.Notes.push_back("* the reference was not run for " + std::to_string(LongestRun)
+                                + " minutes: its time is its ns/min on " + std::to_string(Largest->ReferenceMinutes)
+                                + " minutes of the same input times " + std::to_string(LongestRun) + ".");
+    }
+}

@@ -1,0 +1,66 @@
+// Keeps the runs as Google Benchmark reports them, and prints the one table the benchmarks end with:
+// per row, the reference's and the program's figure, the speed-up, the target and whether it is met.
+// Each benchmark file adds its own rows from the runs it registered.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct TRunRecord
+{
+    double RealSeconds = 0.0; // wall time of one iteration
+    benchmark::UserCounters Counters; // as the console shows them: rates already divided by the time
+    std::string Error;
+
+    std::optional<double> Counter(const std::string& Name) const;
+};
+
+class TRunLog
+{
+public:
+    void Add(const benchmark::BenchmarkReporter::Run& Run);
+    // With --benchmark_repetitions the median stands for the name; nothing when the name did not run.
+    const TRunRecord* Find(const std::string& Name) const;
+
+private:
+    std::map<std::string, TRunRecord> Records;
+};
+
+// The console reporter, also keeping every run in a TRunLog.
+class TLoggingReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit TLoggingReporter(TRunLog& Log);
+    void ReportRuns(const std::vector<Run>& Reports) override;
+
+private:
+    TRunLog& Runs;
+};
+
+enum class TMark { Pass, Fail, Info, NotRun, Error };
+
+struct TSummaryRow
+{
+    std::string Label;
+    std::string Reference;
+    std::string Project;
+    std::string SpeedUp;
+    std::string Target;
+    TMark Mark = TMark::Info;
+};
+
+struct TSummary
+{
+    std::vector<TSummaryRow> Rows;
+    std::vector<std::string> Notes; // printed under the table
+
+    void Print(std::ostream& Out) const;
+    bool AnyError() const;
+};
+
+// Fixed-point text with Digits decimals.
+std::string Fixed(double Value, int Digits);
