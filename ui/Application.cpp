@@ -1,0 +1,88 @@
+#include "ui/Application.h"
+
+#include "fields/DecimalSeparator.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/ReportError.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QIcon>
+#include <QSessionManager>
+#include <utility>
+
+namespace {
+
+// argv[0] names the program as it was started, so a symlink gives the link's name, as a program
+// started through a link on Windows is named after the link; applicationFilePath() would resolve it.
+QString ExecutablePath(int Argc, char** Argv)
+{
+    if (Argc > 0 && Argv[0] != nullptr && Argv[0][0] != '\0') {
+        return QFile::decodeName(Argv[0]);
+    }
+    return QCoreApplication::applicationFilePath();
+}
+
+} // namespace
+
+TApplication::TApplication(int& Argc, char** Argv)
+    : QApplication(Argc, Argv)
+{
+    // QCoreApplication has set the C locale from the environment by now.
+    ReadDecimalSeparator();
+
+    // The name becomes WM_CLASS. The display name stays unset: Qt would append it to every window title.
+    setApplicationName(ApplicationTitle(ExecutablePath(Argc, Argv)));
+
+    Q_INIT_RESOURCE(bankqueue);
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+
+    // At log-off the program keeps nothing and agrees at once: nothing cancels, and there is
+    // nothing to restart the next session with.
+    const auto Agree = [](QSessionManager& Manager) { Manager.setRestartHint(QSessionManager::RestartNever); };
+    connect(this, &QGuiApplication::commitDataRequest, this, Agree);
+    connect(this, &QGuiApplication::saveStateRequest, this, Agree);
+}
+
+bool TApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    bool Result = false;
+    std::exception_ptr Error;
+    ++FDispatchDepth;
+    try {
+        Result = QApplication::notify(Receiver, Event);
+    } catch (...) {
+        Error = std::current_exception();
+    }
+    --FDispatchDepth;
+    if (!Error) {
+        Error = std::exchange(FHeldError, nullptr);
+    }
+    if (Error) {
+        ReportException(Error);
+    }
+    return Result;
+}
+
+void TApplication::RunHandler(const std::function<void()>& Handler)
+{
+    try {
+        Handler();
+    } catch (...) {
+        auto* Application = dynamic_cast<TApplication*>(QCoreApplication::instance());
+        if (Application && Application->FDispatchDepth > 0) {
+            if (!Application->FHeldError) {
+                Application->FHeldError = std::current_exception();
+            }
+        } else {
+            ReportException(std::current_exception());
+        }
+    }
+}
+
+bool TApplication::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::LocaleChange) {
+        ReadDecimalSeparator();
+    }
+    return QApplication::event(Event);
+}
