@@ -8,6 +8,30 @@
 
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// The console colours, as --benchmark_color asks: Google Benchmark applies the flag only to its own
+// reporter, and this one replaces it. "auto" (the default) colours a terminal only.
+benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char** argv)
+{
+    bool Colour = isatty(STDOUT_FILENO) != 0;
+    constexpr std::string_view Flag = "--benchmark_color=";
+    for (int Index = 1; Index < argc; ++Index) {
+        const std::string_view Argument = argv[Index];
+        if (Argument.substr(0, Flag.size()) == Flag) {
+            const std::string_view Value = Argument.substr(Flag.size());
+            if (Value != "auto") {
+                Colour = Value == "true" || Value == "yes" || Value == "1";
+            }
+        }
+    }
+    return Colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,12 +40,13 @@ int main(int argc, char** argv)
     // The window press (Button3Click on an offscreen TForm1) registers here too, from WindowBench.cpp,
     // once the window exists.
 
+    const auto Options = ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     TRunLog Log;
-    TLoggingReporter Reporter(Log);
+    TLoggingReporter Reporter(Log, Options);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
 

@@ -43,8 +43,9 @@ const TRunRecord* TRunLog::Find(const std::string& Name) const
     return nullptr;
 }
 
-TLoggingReporter::TLoggingReporter(TRunLog& Log)
-    : Runs(Log)
+TLoggingReporter::TLoggingReporter(TRunLog& Log, OutputOptions Options)
+    : ConsoleReporter(Options)
+    , Runs(Log)
 {
 }
 

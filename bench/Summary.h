@@ -34,7 +34,7 @@ private:
 class TLoggingReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit TLoggingReporter(TRunLog& Log);
+    TLoggingReporter(TRunLog& Log, OutputOptions Options);
     void ReportRuns(const std::vector<Run>& Reports) override;
 
 private:
