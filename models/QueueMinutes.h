@@ -1,0 +1,133 @@
+// The per-minute core of the probabilistic model, shared by the program's run and by runs that take
+// their draws from a caller's source.
+//
+// A drawer supplies the minutes' draws block by block; TQueueMinutes turns them into the queue and the
+// count of bad minutes. It prepares per run whatever makes a minute cheap: with few possible
+// (arrivals, service time) pairs one table entry per pair holds the queue step and the bad-queue key;
+// with few service times one entry per service time; otherwise Served and the wait rule are computed
+// per minute in exact integer arithmetic. Every form gives bit for bit what the model's rule gives.
+#pragma once
+
+#include "models/FloatErrors.h"
+#include "models/QueueSimInput.h"
+#include "models/RoundedQuotient.h"
+#include "models/WaitRule.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What the two draws of a minute are: Arrivals = RandomBelow(ArrivalBound) and ServiceTime =
+// MinServiceTime + RandomBelow(ServiceBound), all wrapping.
+struct TMinuteDrawSpec
+{
+    static constexpr std::uint32_t NoIndex = 0xFFFFFFFFu; // a draw never returns this
+
+    explicit TMinuteDrawSpec(const TQueueSimInput& Input);
+
+    std::uint32_t ArrivalBound; // MaxArrivals + 1
+    std::uint32_t ServiceBound; // MaxServiceTime - MinServiceTime
+    std::uint64_t ArrivalValues; // how many values the arrival draw takes: ArrivalBound, or 1 for 0
+    std::uint64_t ServiceValues; // likewise for the service draw
+    std::uint32_t ZeroServiceIndex; // the service draw that gives a service time of 0, or NoIndex
+    std::int32_t DeskCount;
+};
+
+// A zero service time: DeskCount / 0 in step c.
+[[noreturn]] void FailOnZeroServiceTime(std::int32_t DeskCount);
+
+// SimulationTime <= 0 simulates nothing; BadMinutes / SimulationTime, with 0 / 0 refused.
+double ShareOfBadMinutes(std::uint32_t BadMinutes, std::int32_t SimulationTime);
+
+enum class TMinuteForm {
+    PairTable, // one entry per (arrivals, service time) pair; the draws come as one combined index
+    ServiceTable, // one entry per service time
+    Computed, // no table
+};
+
+class TQueueMinutes
+{
+public:
+    static constexpr std::uint64_t PairTableLimit = 2048;
+    static constexpr std::uint64_t ServiceTableLimit = 1024;
+
+    // The form that runs fastest for the input.
+    static TMinuteForm FastestForm(const TQueueSimInput& Input);
+    // Whether the form can run the input: a table must be small enough, and the pair table is only
+    // for inputs that cannot draw a zero service time, so that its draws need no check.
+    static bool Supports(TMinuteForm Form, const TQueueSimInput& Input);
+
+    // DeskCount must not be 0, and Supports(Form, Input).
+    TQueueMinutes(const TQueueSimInput& Input, TMinuteForm Form);
+
+    TMinuteForm Form() const { return FForm; }
+    const TMinuteDrawSpec& Spec() const { return FSpec; }
+
+    // The pair table's index of a minute's two draws.
+    std::uint32_t PairIndex(std::uint32_t Arrivals, std::uint32_t ServiceIndex) const
+    {
+        return static_cast<std::uint32_t>(Arrivals * FSpec.ServiceValues + ServiceIndex);
+    }
+
+    // Runs Count minutes. PairTable takes PairIndex values; the other forms take the two draws, with no
+    // zero service time among them (the drawer has already failed on that).
+    void RunPairs(const std::uint32_t* PairIndices, std::size_t Count);
+    void RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count);
+
+    std::uint32_t BadMinutes() const { return FBadMinutes; }
+
+private:
+    struct TEntry
+    {
+        std::uint32_t Step; // added to the queue: arrivals - Served, or -Served in the service table
+        std::uint32_t BadKey; // TWaitRule::BadQueueKey
+    };
+
+    TMinuteDrawSpec FSpec;
+    TMinuteForm FForm;
+    TWaitRule FRule;
+    std::int32_t FMinServiceTime;
+    std::vector<TEntry> FTable;
+    std::uint32_t FQueue = 0; // 0 to 2^31 - 1
+    std::uint32_t FBadMinutes = 0;
+};
+
+// One run: the queue model over Input.SimulationTime minutes with draws from Drawer, which provides
+//   void DrawPairs(const TQueueMinutes&, std::uint32_t* PairIndices, std::size_t Count);
+//   void DrawMinutes(const TMinuteDrawSpec&, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+//                    std::size_t Count);
+// DrawMinutes fails with FailOnZeroServiceTime at the first zero service time, having drawn nothing
+// after it. Form must support the input; FastestForm always does.
+template <class TDrawer> double RunQueueModel(const TQueueSimInput& Input, TDrawer& Drawer, TMinuteForm Form)
+{
+    constexpr std::size_t Block = 2048;
+    if (Input.SimulationTime <= 0) {
+        return ShareOfBadMinutes(0, Input.SimulationTime);
+    }
+    if (Input.DeskCount == 0) {
+        // The first minute fails: 0 / ServiceTime serves nobody, and the arrivals, clamped at 0, are
+        // then divided by no desks.
+        std::uint32_t Arrivals;
+        std::uint32_t ServiceIndex;
+        Drawer.DrawMinutes(TMinuteDrawSpec(Input), &Arrivals, &ServiceIndex, 1);
+        if (static_cast<std::int32_t>(Arrivals) > 0) {
+            throw EZeroDivide();
+        }
+        throw EInvalidOp();
+    }
+    TQueueMinutes Minutes(Input, Form);
+    std::uint32_t First[Block];
+    std::uint32_t Second[Block];
+    for (auto Left = static_cast<std::size_t>(Input.SimulationTime); Left > 0;) {
+        const std::size_t Count = Left < Block ? Left : Block;
+        if (Form == TMinuteForm::PairTable) {
+            Drawer.DrawPairs(Minutes, First, Count);
+            Minutes.RunPairs(First, Count);
+        } else {
+            Drawer.DrawMinutes(Minutes.Spec(), First, Second, Count);
+            Minutes.RunDraws(First, Second, Count);
+        }
+        Left -= Count;
+    }
+    return ShareOfBadMinutes(Minutes.BadMinutes(), Input.SimulationTime);
+}

@@ -1,0 +1,145 @@
+// The bad-minute rule, and the two fast forms in which the queue model applies it.
+//
+// The rule: Wait := Queue / DeskCount, then Wait := ServiceTime * Wait, each product and quotient
+// formed with a 64-bit significand and rounded to a double where it is stored; the minute is bad when
+// Wait > AllowedWait, strictly. ComputedWaitExceeds is that rule as it stands. The model itself
+// avoids the two extended operations per minute: with a small range of service times it looks the
+// answer up as a threshold on the queue (BadQueueKey), otherwise it decides by an exact integer
+// comparison and falls back to the rule only where rounding could matter (TWaitRule::Exceeds).
+#pragma once
+
+#include <cstdint>
+
+// The rule itself. DeskCount must not be 0.
+inline bool ComputedWaitExceeds(std::int32_t Queue, std::int32_t DeskCount, std::int32_t ServiceTime,
+                                std::int32_t AllowedWait)
+{
+    const auto Wait = static_cast<double>(static_cast<long double>(Queue) / static_cast<long double>(DeskCount));
+    const auto Scaled = static_cast<double>(static_cast<long double>(ServiceTime) * static_cast<long double>(Wait));
+    return Scaled > AllowedWait;
+}
+
+class TWaitRule
+{
+public:
+    // DeskCount must not be 0.
+    TWaitRule(std::int32_t DeskCount, std::int32_t AllowedWait)
+        : FDeskCount(DeskCount)
+        , FAllowedWait(AllowedWait)
+        , FDeskSign(DeskCount < 0 ? -1 : 1)
+        , FAllowedTimesDesks(static_cast<std::int64_t>(AllowedWait) * FDeskSign * DeskCount)
+    {
+    }
+
+    // The rule for a queue of 0 to 2^31 - 1 and a service time that is not 0.
+    //
+    // The exact wait is w = ServiceTime * Queue / DeskCount, and w - AllowedWait = P / |DeskCount| with
+    // P = ServiceTime * sign(DeskCount) * Queue - AllowedWait * |DeskCount|, exact in 64 bits: each
+    // term is at most 2^62 in magnitude and they cannot both reach it with opposite signs, so
+    // |P| < 2^63. The computed wait is w (1 + e1)(1 + e2)(1 + e3)(1 + e4), one factor per rounding,
+    // |e1|, |e3| <= 2^-64 and |e2|, |e4| <= 2^-53 (every nonzero intermediate is at least 2^-31 and
+    // at most 2^62, far from underflow and overflow), so it differs from w by less than |w| * 2^-51.
+    // When |P| > floor(|ServiceTime * Queue| / 2^51), |w - AllowedWait| = |P| / |DeskCount| exceeds
+    // |w| * 2^-51, so the computed wait lies strictly on the same side of AllowedWait as w: the sign
+    // of P decides. A queue of 0 gives a wait of exactly 0, margin 0, and is decided unless
+    // AllowedWait is 0 as well. The rest, a few queues next to the exact threshold, take the rule.
+    bool Exceeds(std::int32_t Queue, std::int32_t ServiceTime) const
+    {
+        const std::int64_t Scaled = static_cast<std::int64_t>(ServiceTime) * FDeskSign * Queue;
+        const std::int64_t P = Scaled - FAllowedTimesDesks;
+        const std::uint64_t Margin = Magnitude(Scaled) >> 51;
+        if (Magnitude(P) > Margin) [[likely]] {
+            return P > 0;
+        }
+        return ComputedWaitExceeds(Queue, FDeskCount, ServiceTime, FAllowedWait);
+    }
+
+    // A key that turns the rule for ServiceTime (not 0) into one addition: for every queue Q from 0
+    // to 2^31 - 1, the minute is bad exactly when Q + Key, in 32-bit wrapping arithmetic, has its top
+    // bit set.
+    //
+    // For fixed DeskCount and ServiceTime the computed wait is monotone in the queue: Queue /
+    // DeskCount grows with the queue when DeskCount > 0 and shrinks when DeskCount < 0, rounding to
+    // nearest (to 64 bits, then to 53) never reverses an order, multiplying by the fixed ServiceTime
+    // keeps the order when it is positive and reverses it when negative, and the second pair of
+    // roundings keeps it again. So when ServiceTime and DeskCount have the same sign the bad queues
+    // are those from some T on, and the key is 2^31 - T (T = 2^31 when none is bad): Q + Key then
+    // stays below 2^32 and reaches 2^31 exactly when Q >= T. With opposite signs the bad queues are
+    // those below some U, and the key is 2^32 - U, wrapped: for Q < U the sum lies in
+    // [2^32 - U, 2^32), top bit set as U <= 2^31; for Q >= U it wraps to Q - U < 2^31. T and U are
+    // found with the rule itself, so rounding is taken as it comes.
+    std::uint32_t BadQueueKey(std::int32_t ServiceTime) const
+    {
+        const bool Rising = (ServiceTime < 0) == (FDeskCount < 0);
+        const std::int64_t Slope = ServiceTime < 0 ? -static_cast<std::int64_t>(ServiceTime) : ServiceTime;
+        // Where the exact wait crosses AllowedWait: only a starting point for the search.
+        const std::int64_t Crossing = (Rising ? FAllowedTimesDesks : -FAllowedTimesDesks) / Slope;
+        const auto IsBad = [&](std::int64_t Queue) {
+            return ComputedWaitExceeds(static_cast<std::int32_t>(Queue), FDeskCount, ServiceTime, FAllowedWait);
+        };
+        if (Rising) {
+            const std::int64_t FirstBad = FirstQueueWhere(IsBad, Crossing + 1);
+            return static_cast<std::uint32_t>(QueueEnd - FirstBad);
+        }
+        const std::int64_t FirstGood = FirstQueueWhere([&](std::int64_t Queue) { return !IsBad(Queue); }, Crossing);
+        return static_cast<std::uint32_t>(-static_cast<std::uint64_t>(FirstGood));
+    }
+
+    std::int32_t DeskCount() const { return FDeskCount; }
+    std::int32_t AllowedWait() const { return FAllowedWait; }
+
+private:
+    static constexpr std::int64_t QueueEnd = std::int64_t {1} << 31;
+
+    static std::uint64_t Magnitude(std::int64_t Value)
+    {
+        return Value < 0 ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
+    }
+
+    // The first queue in [0, 2^31) where Holds is true, 2^31 when there is none, for a Holds that is
+    // false up to some queue and true from there on. Gallops from Guess, which only saves steps, then
+    // bisects: Holds(Low) is false (or Low = -1) and Holds(High) true (or High = 2^31) throughout.
+    template <class THolds> static std::int64_t FirstQueueWhere(THolds&& Holds, std::int64_t Guess)
+    {
+        Guess = Guess < 0 ? 0 : (Guess >= QueueEnd ? QueueEnd - 1 : Guess);
+        std::int64_t Low;
+        std::int64_t High;
+        if (Holds(Guess)) {
+            High = Guess;
+            for (std::int64_t Step = 1;; Step *= 2) {
+                Low = High - Step;
+                if (Low < 0) {
+                    Low = -1;
+                    break;
+                }
+                if (!Holds(Low)) {
+                    break;
+                }
+                High = Low;
+            }
+        } else {
+            Low = Guess;
+            for (std::int64_t Step = 1;; Step *= 2) {
+                High = Low + Step;
+                if (High >= QueueEnd) {
+                    High = QueueEnd;
+                    break;
+                }
+                if (Holds(High)) {
+                    break;
+                }
+                Low = High;
+            }
+        }
+        while (High - Low > 1) {
+            const std::int64_t Middle = Low + (High - Low) / 2;
+            (Holds(Middle) ? High : Low) = Middle;
+        }
+        return High;
+    }
+
+    std::int32_t FDeskCount;
+    std::int32_t FAllowedWait;
+    std::int64_t FDeskSign;
+    std::int64_t FAllowedTimesDesks; // AllowedWait * |DeskCount|
+};
