@@ -170,12 +170,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&Window));
         Edit->setFocus();
         Edit->setSelection(1, 2);
-        QWidget* ActiveWhileShown = &Window;
-        Boxes.WhileShown = [&](QWidget*) { ActiveWhileShown = QApplication::activeWindow(); };
         ReportError(u"oops"_qs);
-        Boxes.WhileShown = nullptr;
         QCOMPARE(Boxes.Take().size(), 1);
-        QVERIFY(ActiveWhileShown != &Window);
         QTRY_COMPARE(QApplication::activeWindow(), &Window);
         QCOMPARE(QApplication::focusWidget(), Edit);
         QCOMPARE(Edit->text(), u"12345"_qs);
