@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -150,6 +151,8 @@ TForm1::TForm1(const QFont& Font)
     Button4 = Add.Button("Button4", {704, 200, 193, 49}, QStringLiteral("очистка полей"));
     Button1 = Add.Button("Button1", {816, 16, 81, 25}, QStringLiteral("закрыть"));
 
+    DescribeForScreenReaders();
+
     Page->resize(ScaledRect(QRect(QPoint(0, 0), PageSize), Add.TextHeightOfFont()).size());
     ScrollBox->setWidget(Page);
 
@@ -177,6 +180,29 @@ TForm1::TForm1(const QFont& Font)
     // area takes the whole outer size, which is right when there is no window manager.
     move(OuterPosition);
     resize(OuterSize);
+}
+
+// A screen reader names each field by the label beside it (the buddy gives Qt's labelled-by relation),
+// tells the two result fields from the inputs, and tells apart the two pairs of buttons that share a
+// caption by the model they belong to.
+void TForm1::DescribeForScreenReaders()
+{
+    const std::pair<QLabel*, QLineEdit*> LabelledFields[] {
+        {Label1, Edit1}, {Label7, Edit7}, {Label2, Edit2},   {Label3, Edit3},  {Label4, Edit4},   {Label5, Edit5},
+        {Label6, Edit6}, {Label9, Edit8}, {Label13, Edit10}, {Label10, Edit9}, {Label12, Edit11},
+    };
+    for (const auto& [Label, Field] : LabelledFields) {
+        Label->setBuddy(Field);
+        Field->setAccessibleName(Label->text());
+    }
+    Edit6->setAccessibleDescription(QStringLiteral("результат вероятностной модели"));
+    Edit11->setAccessibleDescription(QStringLiteral("результат детерминированной модели"));
+    for (QPushButton* Button : {Button2, Button5}) {
+        Button->setAccessibleDescription(Label8->text());
+    }
+    for (QPushButton* Button : {Button3, Button4}) {
+        Button->setAccessibleDescription(Label14->text());
+    }
 }
 
 bool TForm1::event(QEvent* Event)

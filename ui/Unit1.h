@@ -62,6 +62,7 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
+    void DescribeForScreenReaders();
     void FitOuterSize();
 
     QScrollArea* ScrollBox;
