@@ -30,7 +30,9 @@ std::int32_t RequiredDeskCount(const TDeskCountInput& Input, TOnCount&& OnCount)
         OnCount(Desks);
         return Desks;
     }
-    // Desks < Need <= INT32_MAX before every increment, so the increment cannot overflow.
+    // Desks < Need <= INT32_MAX before every increment, so the increment cannot overflow. Unrolling
+    // takes the loop's own compare-and-branch off most reports, which matters at 2^32 - 1 of them.
+#pragma GCC unroll 8
     do {
         ++Desks;
         OnCount(Desks);
