@@ -5,6 +5,9 @@
 #include "bench/DeskCountBench.h"
 #include "bench/SimulateQueueBench.h"
 #include "bench/Summary.h"
+#ifdef BANKQUEUE_BENCH_WINDOW
+#include "bench/WindowBench.h"
+#endif
 
 #include <benchmark/benchmark.h>
 #include <iostream>
@@ -37,14 +40,18 @@ int main(int argc, char** argv)
 {
     RegisterSimulateQueueBenchmarks();
     RegisterDeskCountBenchmarks();
-    // The window press (Button3Click on an offscreen TForm1) registers here too, from WindowBench.cpp,
-    // once the window exists.
+#ifdef BANKQUEUE_BENCH_WINDOW
+    RegisterWindowBenchmarks();
+#endif
 
     const auto Options = ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+#ifdef BANKQUEUE_BENCH_WINDOW
+    const auto Application = MakeOffscreenApplication(argc, argv);
+#endif
     TRunLog Log;
     TLoggingReporter Reporter(Log, Options);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
@@ -53,6 +60,9 @@ int main(int argc, char** argv)
     TSummary Summary;
     AddSimulateQueueRows(Log, Summary);
     AddDeskCountRows(Log, Summary);
+#ifdef BANKQUEUE_BENCH_WINDOW
+    AddWindowRows(Log, Summary);
+#endif
     Summary.Print(std::cout);
     // A missed target is a measurement, not a failure of the run; a wrong result is.
     return Summary.AnyError() ? 1 : 0;
