@@ -1,7 +1,7 @@
 # A thin layer over CMake presets. Every target installs the Debian packages it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-dev test-asan bench format format-check clean
+.PHONY: all deps build run install package test test-dev test-asan bench format format-check clean
 
 all: build
 
@@ -14,6 +14,17 @@ build: deps
 
 run: build
 	scripts/run.sh build/dev/ui/bankqueue
+
+# make install [PREFIX=/usr/local] [DESTDIR=staging root]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/dev --prefix "$(PREFIX)"
+
+# The Debian package, as build/dev/bankqueue_VERSION-1_ARCH.deb; dpkg-shlibdeps comes with the test packages.
+package:
+	scripts/install-deps.sh test
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target package
 
 test:
 	scripts/install-deps.sh test
