@@ -1,10 +1,5 @@
 # The Debian package, built by CPack from what `cmake --install` installs (data/CMakeLists.txt):
 #   cmake --build BUILD --target package      or      make package
-if(NOT TARGET bankqueue)
-  message(WARNING "packaging: the bankqueue executable is not defined yet; no package is configured")
-  return()
-endif()
-
 set(BANKQUEUE_MAINTAINER "Bankqueue developers <bankqueue@example.org>"
     CACHE STRING "Maintainer field of the Debian package: a name and an e-mail address")
 
