@@ -3,9 +3,15 @@
 // out are EZeroDivide and EInvalidOp, the same kind from both; a share must be bit for bit the same, in
 // [0, 1], and negative zero only when no minute ran.
 //
+// Every form of the per-minute core that can run the input is checked, not only the fastest, since
+// which one the program picks depends on the ranges alone.
+//
 // Input: six int32 in TQueueSimInput order, then the draws. SimulationTime above 64 is folded into
-// 1..64 so every run is short; zero and negative values stay, as they are cases of their own.
+// 1..64 so every run is short, or, for one value in eight, into a few minutes around the core's block of
+// 2048 so the hand-over between blocks is crossed; zero and negative values stay, as they are cases
+// of their own.
 #include "models/FloatErrors.h"
+#include "models/QueueMinutes.h"
 #include "models/SimulateQueue.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/DirectSimulateQueue.h"
@@ -18,10 +24,11 @@
 namespace {
 
 constexpr std::int32_t LongestRun = 64;
+constexpr std::int32_t AroundBlock = 2048 - 4;
 
 // Plays back draws from the fuzz input, four bytes each, zeros once it runs out. A draw below 0 or 1
 // has only one possible value and consumes nothing, so the two models stay in step even if one of them
-// skips a draw it already knows.
+// skips a draw whose value it already knows.
 class TScriptedSource
 {
 public:
@@ -86,27 +93,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Input.SimulationTime = ReadInt(Data + 12);
     Input.AllowedWait = ReadInt(Data + 16);
     Input.DeskCount = ReadInt(Data + 20);
-    if (Input.SimulationTime > LongestRun)
-        Input.SimulationTime = Input.SimulationTime % LongestRun + 1;
+    if (Input.SimulationTime > LongestRun) {
+        Input.SimulationTime = (Input.SimulationTime & 0x700) == 0x700 ? AroundBlock + Input.SimulationTime % 9
+                                                                       : Input.SimulationTime % LongestRun + 1;
+    }
 
-    TScriptedSource FastSource(Data + 24, Size - 24);
     TScriptedSource DirectSource(Data + 24, Size - 24);
-    double FastShare = 0;
     double DirectShare = 0;
-    const TOutcome Fast = Run([&] { return SimulateQueue(Input, FastSource); }, FastShare);
     const TOutcome Direct = Run([&] { return DirectSimulateQueue(Input, DirectSource); }, DirectShare);
-
-    FUZZ_CHECK(Fast == Direct);
-    FUZZ_CHECK(FastSource.Draws == DirectSource.Draws);
     if (Input.SimulationTime == 0)
-        FUZZ_CHECK(Fast == TOutcome::InvalidOp);
+        FUZZ_CHECK(Direct == TOutcome::InvalidOp);
     if (Input.SimulationTime > 0 && Input.DeskCount == 0)
-        FUZZ_CHECK(Fast != TOutcome::Share);
-    if (Fast != TOutcome::Share)
-        return 0;
+        FUZZ_CHECK(Direct != TOutcome::Share);
+    if (Direct == TOutcome::Share) {
+        FUZZ_CHECK(DirectShare >= 0 && DirectShare <= 1);
+        FUZZ_CHECK(std::signbit(DirectShare) == (Input.SimulationTime < 0));
+    }
 
-    FUZZ_CHECK(std::memcmp(&FastShare, &DirectShare, sizeof FastShare) == 0);
-    FUZZ_CHECK(FastShare >= 0 && FastShare <= 1);
-    FUZZ_CHECK(std::signbit(FastShare) == (Input.SimulationTime < 0));
+    const auto Compare = [&](auto&& Simulate) {
+        TScriptedSource Source(Data + 24, Size - 24);
+        double Share = 0;
+        const TOutcome Outcome = Run([&] { return Simulate(Source); }, Share);
+        FUZZ_CHECK(Outcome == Direct);
+        if (Outcome == TOutcome::Share) {
+            // A run that fails may have drawn ahead of its failing minute; one that succeeds draws each
+            // minute once, in the same order.
+            FUZZ_CHECK(Source.Draws == DirectSource.Draws);
+            FUZZ_CHECK(std::memcmp(&Share, &DirectShare, sizeof Share) == 0);
+        }
+    };
+    Compare([&](TScriptedSource& Source) { return SimulateQueue(Input, Source); });
+    for (TMinuteForm Form : {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed}) {
+        if (!TQueueMinutes::Supports(Form, Input))
+            continue;
+        Compare([&](TScriptedSource& Source) {
+            TSourceDrawer<TScriptedSource> Drawer(Source);
+            return RunQueueModel(Input, Drawer, Form);
+        });
+    }
     return 0;
 }
