@@ -7,7 +7,7 @@ set -euo pipefail
 
 run_packages=(build-essential cmake qt6-base-dev fonts-wine)
 test_packages=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-utils openbox clang libclang-rt-14-dev
-               imagemagick desktop-file-utils appstream dpkg-dev file)
+               imagemagick desktop-file-utils appstream dpkg-dev file locales)
 bench_packages=(libbenchmark-dev)
 
 case "${1:-run}" in
