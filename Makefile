@@ -1,7 +1,7 @@
 # A thin layer over CMake presets. Every target installs the Debian packages it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install package test test-dev test-asan bench format format-check clean
+.PHONY: all deps build run install package test test-dev test-asan bench format format-check clean fuzz soak
 
 all: build
 
@@ -39,6 +39,16 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The libFuzzer targets (clang), FUZZ_SECONDS (default 30) each on a copy of the seed corpus.
+fuzz:
+	scripts/install-deps.sh test
+	scripts/fuzz.sh
+
+# Several hundred keyboard presses on the real program under Xvfb; SOAK_PRESSES to change how many.
+soak: build
+	scripts/install-deps.sh test
+	scripts/soak.sh build/dev/ui/bankqueue
 
 bench:
 	scripts/install-deps.sh bench
