@@ -8,27 +8,28 @@ all: build
 deps:
 	scripts/install-deps.sh run
 
+# The program alone, in build/app.
 build: deps
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS)
+	cmake --preset app
+	cmake --build --preset app -j $(JOBS)
 
 run: build
-	scripts/run.sh build/dev/ui/bankqueue
+	scripts/run.sh build/app/ui/bankqueue
 
 # make install [PREFIX=/usr/local] [DESTDIR=staging root]
 PREFIX ?= /usr/local
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build/dev --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build/app --prefix "$(PREFIX)"
 
-# The Debian package, as build/dev/bankqueue_VERSION-1_ARCH.deb; dpkg-shlibdeps comes with the test packages.
+# The Debian package, as build/app/bankqueue_VERSION-1_ARCH.deb.
 package:
-	scripts/install-deps.sh test
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target package
+	scripts/install-deps.sh package
+	cmake --preset app
+	cmake --build --preset app -j $(JOBS) --target package
 
 test:
 	scripts/install-deps.sh test
-	$(MAKE) test-dev test-asan
+	$(MAKE) format-check test-dev test-asan
 
 test-dev:
 	cmake --preset dev

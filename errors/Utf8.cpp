@@ -4,8 +4,14 @@ namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
-bool IsHighSurrogate(char32_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
+bool IsHighSurrogate(char32_t Unit)
+{
+    return Unit >= 0xD800 && Unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t Unit)
+{
+    return Unit >= 0xDC00 && Unit <= 0xDFFF;
+}
 
 void AppendUtf8(std::string& Out, char32_t CodePoint)
 {
@@ -82,7 +88,7 @@ std::u16string Utf8ToUtf16(std::string_view Text)
         }
         std::size_t Taken = 1;
         while (Taken < Length && I + Taken < Text.size()
-            && (static_cast<unsigned char>(Text[I + Taken]) & 0xC0) == 0x80) {
+               && (static_cast<unsigned char>(Text[I + Taken]) & 0xC0) == 0x80) {
             CodePoint = (CodePoint << 6) | (static_cast<unsigned char>(Text[I + Taken]) & 0x3F);
             ++Taken;
         }

@@ -15,14 +15,13 @@ struct TDeskCountInput
 constexpr std::int32_t DeskNeed(const TDeskCountInput& Input)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(Input.ArrivalsPerMinute)
-        * static_cast<std::uint32_t>(Input.ServiceTime));
+                                     * static_cast<std::uint32_t>(Input.ServiceTime));
 }
 
 // Reports DeskCount once when it already covers the need; otherwise counts up one desk at a time and
 // reports every count from DeskCount + 1 to the need. Returns the last count reported. OnCount is a
 // template parameter so that a gap of 2^32 - 1 reports costs a call each, not an indirect call.
-template <class TOnCount>
-std::int32_t RequiredDeskCount(const TDeskCountInput& Input, TOnCount&& OnCount)
+template <class TOnCount> std::int32_t RequiredDeskCount(const TDeskCountInput& Input, TOnCount&& OnCount)
 {
     const std::int32_t Need = DeskNeed(Input);
     std::int32_t Desks = Input.DeskCount;

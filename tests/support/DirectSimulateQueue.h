@@ -26,14 +26,19 @@ inline long double Divide(std::int32_t Dividend, std::int32_t Divisor)
     return static_cast<long double>(Dividend) / static_cast<long double>(Divisor);
 }
 
-inline std::int32_t Wrap(std::uint32_t Value) { return static_cast<std::int32_t>(Value); }
-inline std::uint32_t Bits(std::int32_t Value) { return static_cast<std::uint32_t>(Value); }
+inline std::int32_t Wrap(std::uint32_t Value)
+{
+    return static_cast<std::int32_t>(Value);
+}
+inline std::uint32_t Bits(std::int32_t Value)
+{
+    return static_cast<std::uint32_t>(Value);
+}
 
 } // namespace DirectModel
 
 // TSource provides std::uint32_t RandomBelow(std::uint32_t N).
-template <class TSource>
-double DirectSimulateQueue(const TQueueSimInput& Input, TSource& Source)
+template <class TSource> double DirectSimulateQueue(const TQueueSimInput& Input, TSource& Source)
 {
     using namespace DirectModel;
     std::int32_t Queue = 0;
