@@ -1,7 +1,20 @@
-// How the program's own run draws its minutes from a TRandomGenerator. Every minute is exactly
-// uniform over its (arrivals, service time) pairs, as with two RandomBelow calls, but the words are
-// spent differently: a pair-table run draws the pair as one value, other runs draw both parts from
-// one word where they fit.
+// How the program's own run draws its minutes from a TRandomGenerator, in batches of the generator's
+// words. Every minute is exactly uniform over its (arrivals, service time) pairs, as with two
+// RandomBelow calls, and the minutes are independent, but the words are spent differently:
+//
+// - A pair-table run needs one value below Pairs = ArrivalValues * ServiceValues (at most 2048) a
+//   minute. One 32-bit word gives K of them at once as the base-Pairs digits of its multiply-and-
+//   reject draw below Pairs^K (Pairs^K <= 2^24, so a word is rejected with probability below 2^-8):
+//   with P0 = X and Pj = (Pj-1 mod 2^32) * Pairs, digit j is floor(Pj / 2^32), because
+//   X * Pairs^j = (digits 1 to j read in base Pairs) * 2^32 + (Pj mod 2^32) for every j, by induction
+//   on j. So the digits spell floor(X * Pairs^K / 2^32) and the last low part is
+//   X * Pairs^K mod 2^32, which is what the rejection tests: an accepted word gives a uniform value
+//   below Pairs^K, that is K independent uniform digits. The same argument with mixed radices gives
+//   both parts of a minute from one 64-bit word when ArrivalValues * ServiceValues <= 2^56.
+// - Otherwise each part takes its own 64-bit word.
+//
+// The digits of four words at a time are computed with AVX2 where the processor has it, and by the
+// portable code otherwise; both give the same values in the same order.
 #pragma once
 
 #include "models/QueueMinutes.h"
@@ -22,6 +35,40 @@ public:
     void DrawMinutes(const TMinuteDrawSpec& Spec, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 
+    struct TDigitPlan
+    {
+        std::uint32_t Base; // Pairs
+        unsigned Digits; // K
+        std::uint32_t Reject; // 2^32 mod Base^K: a word whose last low part is below this is rejected
+    };
+    static constexpr unsigned MaxDigits = 8;
+    static constexpr std::size_t GroupWords = 4; // 64-bit words per group: eight 32-bit words
+    static constexpr std::size_t MaxGroupDigits = 2 * GroupWords * MaxDigits;
+
+    static TDigitPlan PlanDigits(std::uint32_t Base);
+    // The digits of one group of words, in the order the vector code makes them: digit 1 of the eight
+    // 32-bit words (low then high half of each 64-bit word), then digit 2, and so on; when a word of
+    // the group is rejected, the accepted words' digits one word after another instead. Returns how
+    // many it wrote.
+    static std::size_t GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Plan, std::uint32_t* Out);
+    // Groups groups one after another, with the vector code where the processor has it.
+    static std::size_t BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
+                                   std::uint32_t* Out);
+    static std::size_t BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
+                                           std::uint32_t* Out);
+
 private:
+    std::uint64_t NextWord();
+
+    static constexpr std::size_t BufferRounds = 4;
+    static constexpr std::size_t BufferWords = BufferRounds * TRandomGenerator::Streams;
+    static constexpr std::size_t BatchGroups = BufferWords / GroupWords;
+
     TRandomGenerator& FGenerator;
+    std::uint64_t FWords[BufferWords] = {};
+    std::size_t FWordsUsed = BufferWords;
+    TDigitPlan FPlan {0, 0, 0};
+    std::uint32_t FPending[BatchGroups * MaxGroupDigits] = {};
+    std::size_t FPendingUsed = 0;
+    std::size_t FPendingCount = 0;
 };

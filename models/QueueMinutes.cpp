@@ -1,5 +1,7 @@
 #include "models/QueueMinutes.h"
 
+#include <algorithm>
+
 namespace {
 
 std::uint32_t Bits(std::int32_t Value)
@@ -15,7 +17,27 @@ std::uint32_t AdvanceQueue(std::uint32_t Queue, std::uint32_t Step)
     return static_cast<std::int32_t>(Sum) < 0 ? 0 : Sum;
 }
 
+std::uint32_t Magnitude(std::int32_t Value)
+{
+    return Value < 0 ? 0 - static_cast<std::uint32_t>(Value) : static_cast<std::uint32_t>(Value);
+}
+
 } // namespace
+
+// The queue's chain is two instructions a minute; unrolling keeps the loop's own counting out of it.
+#if defined(__GNUC__)
+#define UNROLL_MINUTES _Pragma("GCC unroll 8")
+#else
+#define UNROLL_MINUTES
+#endif
+
+// The minute loops are table lookups: vectorised, they turn into element-by-element inserts that cost
+// more than the scalar loads they replace.
+#if defined(__GNUC__) && !defined(__clang__)
+#define SCALAR_LOOPS __attribute__((optimize("no-tree-vectorize")))
+#else
+#define SCALAR_LOOPS
+#endif
 
 TMinuteDrawSpec::TMinuteDrawSpec(const TQueueSimInput& Input)
     : ArrivalBound(Bits(Input.MaxArrivals) + 1u)
@@ -58,16 +80,27 @@ TMinuteForm TQueueMinutes::FastestForm(const TQueueSimInput& Input)
 bool TQueueMinutes::Supports(TMinuteForm Form, const TQueueSimInput& Input)
 {
     const TMinuteDrawSpec Spec(Input);
-    switch (Form) {
-        case TMinuteForm::PairTable:
-            return Spec.ZeroServiceIndex == TMinuteDrawSpec::NoIndex
-                && Spec.ArrivalValues * Spec.ServiceValues <= PairTableLimit;
-        case TMinuteForm::ServiceTable:
-            return Spec.ServiceValues <= ServiceTableLimit;
-        case TMinuteForm::Computed:
-            return true;
+    if (Form == TMinuteForm::Computed) {
+        return true;
     }
-    return false;
+    if (Form == TMinuteForm::PairTable
+        && (Spec.ZeroServiceIndex != TMinuteDrawSpec::NoIndex
+            || Spec.ArrivalValues * Spec.ServiceValues > PairTableLimit)) {
+        return false;
+    }
+    if (Spec.ServiceValues > ServiceTableLimit || Input.DeskCount == 0) {
+        return false;
+    }
+    const TWaitRule Rule(Input.DeskCount, Input.AllowedWait);
+    int Rising = 0;
+    int Falling = 0;
+    for (std::uint32_t Index = 0; Index < Spec.ServiceValues; ++Index) {
+        const auto ServiceTime = static_cast<std::int32_t>(Bits(Input.MinServiceTime) + Index);
+        if (ServiceTime != 0) {
+            ++(Rule.WaitRises(ServiceTime) ? Rising : Falling);
+        }
+    }
+    return Rising == 0 || Falling == 0;
 }
 
 TQueueMinutes::TQueueMinutes(const TQueueSimInput& Input, TMinuteForm Form)
@@ -79,63 +112,113 @@ TQueueMinutes::TQueueMinutes(const TQueueSimInput& Input, TMinuteForm Form)
     if (Form == TMinuteForm::Computed) {
         return;
     }
-    // One entry per service draw: -Served and the bad-queue key. A zero service time never reaches a
-    // table, so its entry stays empty.
-    std::vector<TEntry> Services(FSpec.ServiceValues, TEntry {0, 0});
+    // One entry per service draw. A zero service time never reaches a table, so its entry stays 0.
+    std::vector<std::uint32_t> Served(FSpec.ServiceValues, 0);
+    FLimits.assign(FSpec.ServiceValues, 0);
     for (std::uint32_t Index = 0; Index < FSpec.ServiceValues; ++Index) {
         const auto ServiceTime = static_cast<std::int32_t>(Bits(FMinServiceTime) + Index);
         if (ServiceTime != 0) {
-            const auto Served = static_cast<std::uint32_t>(RoundedQuotient(Input.DeskCount, ServiceTime));
-            Services[Index] = TEntry {0 - Served, FRule.BadQueueKey(ServiceTime)};
+            Served[Index] = static_cast<std::uint32_t>(RoundedQuotient(Input.DeskCount, ServiceTime));
+            FLimits[Index] = FRule.QueueLimit(ServiceTime);
+            FCountsGood = FRule.WaitRises(ServiceTime);
         }
     }
     if (Form == TMinuteForm::ServiceTable) {
-        FTable = std::move(Services);
+        FSteps.resize(FSpec.ServiceValues);
+        for (std::uint32_t Index = 0; Index < FSpec.ServiceValues; ++Index) {
+            FSteps[Index] = 0 - Served[Index];
+        }
         return;
     }
-    FTable.resize(FSpec.ArrivalValues * FSpec.ServiceValues);
+    std::vector<std::uint32_t> Limits = std::move(FLimits);
+    FSteps.resize(FSpec.ArrivalValues * FSpec.ServiceValues);
+    FLimits.resize(FSteps.size());
+    std::int64_t Rise = 0;
+    std::int64_t Drop = 0;
+    std::int64_t HighestLimit = 0;
     for (std::uint32_t Arrivals = 0; Arrivals < FSpec.ArrivalValues; ++Arrivals) {
         for (std::uint32_t Index = 0; Index < FSpec.ServiceValues; ++Index) {
-            const TEntry& Service = Services[Index];
-            FTable[PairIndex(Arrivals, Index)] = TEntry {Arrivals + Service.Step, Service.BadKey};
+            const std::uint32_t Step = Arrivals - Served[Index];
+            FSteps[PairIndex(Arrivals, Index)] = Step;
+            FLimits[PairIndex(Arrivals, Index)] = Limits[Index];
+            Rise = std::max<std::int64_t>(Rise, static_cast<std::int32_t>(Step));
+            Drop = std::max<std::int64_t>(Drop, -std::int64_t {static_cast<std::int32_t>(Step)});
+            HighestLimit = std::max<std::int64_t>(HighestLimit, Limits[Index]);
         }
     }
+    // Starting at a queue Q in [Floor, Ceiling], each of the next StretchMinutes minutes adds its step
+    // (as a signed value) to a queue that stays within [Q - StretchMinutes * Drop,
+    // Q + StretchMinutes * Rise], so within [HighestLimit, 2^31 - 1]: the sum neither wraps nor turns
+    // negative, so the queue is just the running sum, and no minute's queue is below its limit.
+    FFloor = HighestLimit + static_cast<std::int64_t>(StretchMinutes) * Drop;
+    FCeiling = std::int64_t {0x7FFFFFFF} - static_cast<std::int64_t>(StretchMinutes) * Rise;
 }
 
-void TQueueMinutes::RunPairs(const std::uint32_t* PairIndices, std::size_t Count)
+SCALAR_LOOPS void TQueueMinutes::RunPairs(const std::uint32_t* PairIndices, std::size_t Count)
 {
-    const TEntry* Table = FTable.data();
+    const std::uint32_t* Steps = FSteps.data();
+    const std::uint32_t* Limits = FLimits.data();
     std::uint32_t Queue = FQueue;
-    std::uint32_t BadMinutes = FBadMinutes;
-    for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-        const TEntry Entry = Table[PairIndices[Minute]];
-        Queue = AdvanceQueue(Queue, Entry.Step);
-        BadMinutes += (Queue + Entry.BadKey) >> 31;
+    std::uint32_t BelowLimit = FBelowLimit;
+    std::size_t Minute = 0;
+    while (Minute < Count) {
+        const std::size_t End = std::min(Count, Minute + StretchMinutes);
+        if (End - Minute == StretchMinutes && Queue >= FFloor && Queue <= FCeiling) {
+            // A queue that stays high (see the constructor): the steps just add up, and no minute
+            // counts. Two sums keep the additions off one chain.
+            std::uint32_t Even = 0;
+            std::uint32_t Odd = 0;
+            UNROLL_MINUTES
+            for (; Minute < End; Minute += 2) {
+                Even += Steps[PairIndices[Minute]];
+                Odd += Steps[PairIndices[Minute + 1]];
+            }
+            Queue += Even + Odd;
+            continue;
+        }
+        UNROLL_MINUTES
+        for (; Minute < End; ++Minute) {
+            const std::uint32_t Index = PairIndices[Minute];
+            Queue = AdvanceQueue(Queue, Steps[Index]);
+            BelowLimit += Queue < Limits[Index] ? 1u : 0u;
+        }
     }
     FQueue = Queue;
-    FBadMinutes = BadMinutes;
+    FBelowLimit = BelowLimit;
+    FMinutes += static_cast<std::uint32_t>(Count);
 }
 
-void TQueueMinutes::RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count)
+SCALAR_LOOPS void TQueueMinutes::RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices,
+                                          std::size_t Count)
 {
     std::uint32_t Queue = FQueue;
-    std::uint32_t BadMinutes = FBadMinutes;
     if (FForm == TMinuteForm::ServiceTable) {
-        const TEntry* Table = FTable.data();
+        const std::uint32_t* Steps = FSteps.data();
+        const std::uint32_t* Limits = FLimits.data();
+        std::uint32_t BelowLimit = FBelowLimit;
+        UNROLL_MINUTES
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            const TEntry Entry = Table[ServiceIndices[Minute]];
-            Queue = AdvanceQueue(Queue, Arrivals[Minute] + Entry.Step);
-            BadMinutes += (Queue + Entry.BadKey) >> 31;
+            const std::uint32_t Index = ServiceIndices[Minute];
+            Queue = AdvanceQueue(Queue, Arrivals[Minute] + Steps[Index]);
+            BelowLimit += Queue < Limits[Index] ? 1u : 0u;
         }
+        FBelowLimit = BelowLimit;
     } else {
         const std::int32_t DeskCount = FRule.DeskCount();
+        // |DeskCount / ServiceTime| <= 1/2 rounds to 0 (a tie at 1/2 goes to the even 0), so only
+        // service times below 2 |DeskCount| in magnitude need the quotient.
+        const std::uint64_t ServesSomeoneBelow = 2 * static_cast<std::uint64_t>(Magnitude(DeskCount));
+        std::uint32_t BadMinutes = FBadMinutes;
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
             const auto ServiceTime = static_cast<std::int32_t>(Bits(FMinServiceTime) + ServiceIndices[Minute]);
-            const auto Served = static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime));
+            const std::uint32_t Served = Magnitude(ServiceTime) < ServesSomeoneBelow
+                ? static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime))
+                : 0;
             Queue = AdvanceQueue(Queue, Arrivals[Minute] - Served);
             BadMinutes += FRule.Exceeds(static_cast<std::int32_t>(Queue), ServiceTime) ? 1u : 0u;
         }
+        FBadMinutes = BadMinutes;
     }
     FQueue = Queue;
-    FBadMinutes = BadMinutes;
+    FMinutes += static_cast<std::uint32_t>(Count);
 }

@@ -3,9 +3,10 @@
 //
 // A drawer supplies the minutes' draws block by block; TQueueMinutes turns them into the queue and the
 // count of bad minutes. It prepares per run whatever makes a minute cheap: with few possible
-// (arrivals, service time) pairs one table entry per pair holds the queue step and the bad-queue key;
-// with few service times one entry per service time; otherwise Served and the wait rule are computed
-// per minute in exact integer arithmetic. Every form gives bit for bit what the model's rule gives.
+// (arrivals, service time) pairs one table entry per pair holds the queue step and the queue limit of
+// the bad-minute rule; with few service times one entry per service time; otherwise Served and the
+// wait rule are computed per minute in exact integer arithmetic. Every form gives bit for bit what the
+// model's rule gives.
 #pragma once
 
 #include "models/FloatErrors.h"
@@ -53,8 +54,10 @@ public:
 
     // The form that runs fastest for the input.
     static TMinuteForm FastestForm(const TQueueSimInput& Input);
-    // Whether the form can run the input: a table must be small enough, and the pair table is only
-    // for inputs that cannot draw a zero service time, so that its draws need no check.
+    // Whether the form can run the input. A table must be small enough, and its service times must
+    // all make the wait move the same way with the queue (they do unless the range runs through the
+    // 32-bit wrap); the pair table is only for inputs that cannot draw a zero service time, so that
+    // its draws need no check.
     static bool Supports(TMinuteForm Form, const TQueueSimInput& Input);
 
     // DeskCount must not be 0, and Supports(Form, Input).
@@ -63,7 +66,8 @@ public:
     TMinuteForm Form() const { return FForm; }
     const TMinuteDrawSpec& Spec() const { return FSpec; }
 
-    // The pair table's index of a minute's two draws.
+    // The pair table's index of a minute's two draws; the indices run over 0 to ArrivalValues *
+    // ServiceValues - 1.
     std::uint32_t PairIndex(std::uint32_t Arrivals, std::uint32_t ServiceIndex) const
     {
         return static_cast<std::uint32_t>(Arrivals * FSpec.ServiceValues + ServiceIndex);
@@ -74,22 +78,35 @@ public:
     void RunPairs(const std::uint32_t* PairIndices, std::size_t Count);
     void RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count);
 
-    std::uint32_t BadMinutes() const { return FBadMinutes; }
+    std::uint32_t BadMinutes() const
+    {
+        if (FForm == TMinuteForm::Computed) {
+            return FBadMinutes;
+        }
+        return FCountsGood ? FMinutes - FBelowLimit : FBelowLimit;
+    }
 
 private:
-    struct TEntry
-    {
-        std::uint32_t Step; // added to the queue: arrivals - Served, or -Served in the service table
-        std::uint32_t BadKey; // TWaitRule::BadQueueKey
-    };
-
     TMinuteDrawSpec FSpec;
     TMinuteForm FForm;
     TWaitRule FRule;
     std::int32_t FMinServiceTime;
-    std::vector<TEntry> FTable;
+    // The tables: what a minute adds to the queue (arrivals - Served, or -Served in the service
+    // table) and its TWaitRule::QueueLimit. A minute is counted when its queue is below the limit,
+    // which counts the good minutes when the wait rises with the queue and the bad ones when it falls.
+    std::vector<std::uint32_t> FSteps;
+    std::vector<std::uint32_t> FLimits;
+    bool FCountsGood = true;
+    // The pair table's stretch of minutes where the queue is known to stay high (see RunPairs): from a
+    // queue in [FFloor, FCeiling] the next StretchMinutes minutes neither clamp, nor wrap, nor fall
+    // below any limit.
+    static constexpr std::size_t StretchMinutes = 64;
+    std::int64_t FFloor = 1;
+    std::int64_t FCeiling = 0;
     std::uint32_t FQueue = 0; // 0 to 2^31 - 1
-    std::uint32_t FBadMinutes = 0;
+    std::uint32_t FMinutes = 0;
+    std::uint32_t FBelowLimit = 0; // the table forms' count
+    std::uint32_t FBadMinutes = 0; // the computed form's count
 };
 
 // One run: the queue model over Input.SimulationTime minutes with draws from Drawer, which provides

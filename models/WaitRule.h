@@ -3,8 +3,8 @@
 // The rule: Wait := Queue / DeskCount, then Wait := ServiceTime * Wait, each product and quotient
 // formed with a 64-bit significand and rounded to a double where it is stored; the minute is bad when
 // Wait > AllowedWait, strictly. ComputedWaitExceeds is that rule as it stands. The model itself
-// avoids the two extended operations per minute: with a small range of service times it looks the
-// answer up as a threshold on the queue (BadQueueKey), otherwise it decides by an exact integer
+// avoids the two extended operations per minute: with a small range of service times it compares the
+// queue with a per-run limit (TWaitRule::QueueLimit), otherwise it decides by an exact integer
 // comparison and falls back to the rule only where rounding could matter (TWaitRule::Exceeds).
 #pragma once
 
@@ -41,36 +41,37 @@ public:
     // at most 2^62, far from underflow and overflow), so it differs from w by less than |w| * 2^-51.
     // When |P| > floor(|ServiceTime * Queue| / 2^51), |w - AllowedWait| = |P| / |DeskCount| exceeds
     // |w| * 2^-51, so the computed wait lies strictly on the same side of AllowedWait as w: the sign
-    // of P decides. A queue of 0 gives a wait of exactly 0, margin 0, and is decided unless
-    // AllowedWait is 0 as well. The rest, a few queues next to the exact threshold, take the rule.
+    // of P decides. As |ServiceTime * Queue| < 2^62, that margin is at most 2047, which the first
+    // test uses. A queue of 0 gives a wait of exactly 0. The rest, a few queues next to the exact
+    // threshold, take the rule itself.
     bool Exceeds(std::int32_t Queue, std::int32_t ServiceTime) const
     {
-        const std::int64_t Scaled = static_cast<std::int64_t>(ServiceTime) * FDeskSign * Queue;
-        const std::int64_t P = Scaled - FAllowedTimesDesks;
-        const std::uint64_t Margin = Magnitude(Scaled) >> 51;
-        if (Magnitude(P) > Margin) [[likely]] {
+        const std::int64_t Scaled = static_cast<std::int64_t>(ServiceTime) * Queue;
+        const std::int64_t P = (FDeskCount < 0 ? -Scaled : Scaled) - FAllowedTimesDesks;
+        if (static_cast<std::uint64_t>(P + 2047) > 4094) [[likely]] {
             return P > 0;
         }
-        return ComputedWaitExceeds(Queue, FDeskCount, ServiceTime, FAllowedWait);
+        return ExceedsNearThreshold(Queue, ServiceTime, Scaled, P);
     }
 
-    // A key that turns the rule for ServiceTime (not 0) into one addition: for every queue Q from 0
-    // to 2^31 - 1, the minute is bad exactly when Q + Key, in 32-bit wrapping arithmetic, has its top
-    // bit set.
+    // Whether the computed wait grows with the queue for ServiceTime (not 0): when ServiceTime and
+    // DeskCount have the same sign.
+    bool WaitRises(std::int32_t ServiceTime) const { return (ServiceTime < 0) == (FDeskCount < 0); }
+
+    // The queue at which the rule's answer changes for ServiceTime (not 0): where the wait rises, the
+    // minute is bad exactly for the queues from the limit on; where it falls, exactly for the queues
+    // below it. 2^31 when no queue from 0 to 2^31 - 1 changes the answer.
     //
     // For fixed DeskCount and ServiceTime the computed wait is monotone in the queue: Queue /
     // DeskCount grows with the queue when DeskCount > 0 and shrinks when DeskCount < 0, rounding to
     // nearest (to 64 bits, then to 53) never reverses an order, multiplying by the fixed ServiceTime
     // keeps the order when it is positive and reverses it when negative, and the second pair of
-    // roundings keeps it again. So when ServiceTime and DeskCount have the same sign the bad queues
-    // are those from some T on, and the key is 2^31 - T (T = 2^31 when none is bad): Q + Key then
-    // stays below 2^32 and reaches 2^31 exactly when Q >= T. With opposite signs the bad queues are
-    // those below some U, and the key is 2^32 - U, wrapped: for Q < U the sum lies in
-    // [2^32 - U, 2^32), top bit set as U <= 2^31; for Q >= U it wraps to Q - U < 2^31. T and U are
-    // found with the rule itself, so rounding is taken as it comes.
-    std::uint32_t BadQueueKey(std::int32_t ServiceTime) const
+    // roundings keeps it again. So where the wait rises the bad queues are those from some queue on,
+    // and where it falls those below some queue. That queue is found with the rule itself, so
+    // rounding is taken as it comes.
+    std::uint32_t QueueLimit(std::int32_t ServiceTime) const
     {
-        const bool Rising = (ServiceTime < 0) == (FDeskCount < 0);
+        const bool Rising = WaitRises(ServiceTime);
         const std::int64_t Slope = ServiceTime < 0 ? -static_cast<std::int64_t>(ServiceTime) : ServiceTime;
         // Where the exact wait crosses AllowedWait: only a starting point for the search.
         const std::int64_t Crossing = (Rising ? FAllowedTimesDesks : -FAllowedTimesDesks) / Slope;
@@ -78,11 +79,9 @@ public:
             return ComputedWaitExceeds(static_cast<std::int32_t>(Queue), FDeskCount, ServiceTime, FAllowedWait);
         };
         if (Rising) {
-            const std::int64_t FirstBad = FirstQueueWhere(IsBad, Crossing + 1);
-            return static_cast<std::uint32_t>(QueueEnd - FirstBad);
+            return static_cast<std::uint32_t>(FirstQueueWhere(IsBad, Crossing + 1));
         }
-        const std::int64_t FirstGood = FirstQueueWhere([&](std::int64_t Queue) { return !IsBad(Queue); }, Crossing);
-        return static_cast<std::uint32_t>(-static_cast<std::uint64_t>(FirstGood));
+        return static_cast<std::uint32_t>(FirstQueueWhere([&](std::int64_t Queue) { return !IsBad(Queue); }, Crossing));
     }
 
     std::int32_t DeskCount() const { return FDeskCount; }
@@ -94,6 +93,17 @@ private:
     static std::uint64_t Magnitude(std::int64_t Value)
     {
         return Value < 0 ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
+    }
+
+    bool ExceedsNearThreshold(std::int32_t Queue, std::int32_t ServiceTime, std::int64_t Scaled, std::int64_t P) const
+    {
+        if (Queue == 0) {
+            return 0 > FAllowedWait;
+        }
+        if (Magnitude(P) > (Magnitude(Scaled) >> 51)) {
+            return P > 0;
+        }
+        return ComputedWaitExceeds(Queue, FDeskCount, ServiceTime, FAllowedWait);
     }
 
     // The first queue in [0, 2^31) where Holds is true, 2^31 when there is none, for a Holds that is

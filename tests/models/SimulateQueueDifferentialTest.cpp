@@ -274,6 +274,73 @@ TQueueSimInput NearCrossingInput(TRandom& Random)
     return Input;
 }
 
+// Long runs whose queue keeps growing: a few desks against many arrivals, so that the queue soon lies
+// above every limit; or desks that "serve" a negative number of customers (negative DeskCount over a
+// positive service time), so that the queue climbs by about 2^21 a minute and wraps past 2^31 - 1
+// several times.
+TQueueSimInput GrowingQueueInput(TRandom& Random)
+{
+    TQueueSimInput Input;
+    Input.MinServiceTime = static_cast<std::int32_t>(Uniform(Random, 1, 4));
+    Input.MaxServiceTime = Input.MinServiceTime + static_cast<std::int32_t>(Uniform(Random, 0, 4));
+    Input.MaxArrivals = static_cast<std::int32_t>(Uniform(Random, 0, 60));
+    Input.AllowedWait = Chance(Random, 0.8) ? static_cast<std::int32_t>(Uniform(Random, -3, 20)) : EdgeValue(Random);
+    Input.DeskCount = Chance(Random, 0.5) ? static_cast<std::int32_t>(Uniform(Random, 1, 20))
+                                          : -static_cast<std::int32_t>(Uniform(Random, 1 << 20, 1 << 22));
+    Input.SimulationTime = static_cast<std::int32_t>(Uniform(Random, 1500, 4000));
+    return Input;
+}
+
+// Arrivals in phases of a few hundred minutes, near the most and then near none, so that the queue
+// climbs far above every limit and comes back down through them, where its exact value shows.
+class TPhasedDraws
+{
+public:
+    explicit TPhasedDraws(TRandom& Random)
+        : FRandom(Random)
+    {
+    }
+
+    std::uint32_t operator()(std::uint32_t Bound)
+    {
+        FArrivalCall = !FArrivalCall;
+        if (Bound <= 1) {
+            return 0;
+        }
+        if (!FArrivalCall) {
+            return static_cast<std::uint32_t>(Uniform(FRandom, 0, Bound - 1));
+        }
+        if (--FPhaseLeft <= 0) {
+            FRising = !FRising;
+            FPhaseLeft = static_cast<int>(Uniform(FRandom, 50, 400));
+        }
+        const auto Spread = static_cast<std::uint32_t>(Uniform(FRandom, 0, Bound / 8));
+        return FRising ? Bound - 1 - Spread : Spread;
+    }
+
+private:
+    TRandom& FRandom;
+    bool FArrivalCall = false;
+    bool FRising = false;
+    int FPhaseLeft = 0;
+};
+
+TEST(SimulateQueueDifferential, LongRunsOfAGrowingQueue)
+{
+    TRandom Random(31337);
+    int Failures = 0;
+    for (int Case = 0; Case < 150 && Failures < MaxReportedFailures; ++Case) {
+        const TQueueSimInput Input = GrowingQueueInput(Random);
+        if (Case % 2 == 0) {
+            Failures += CompareOnDraws(Input, TPhasedDraws(Random));
+        } else {
+            Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) {
+                return static_cast<std::uint32_t>(Uniform(Random, 0, Bound == 0 ? 0 : Bound - 1));
+            });
+        }
+    }
+}
+
 TEST(SimulateQueueDifferential, QueuesSteeredOntoTheThreshold)
 {
     TRandom Random(4242);
@@ -350,8 +417,8 @@ TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
     TRandom Random(777);
     int Failures = 0;
     for (int Case = 0; Case < 1200 && Failures < MaxReportedFailures; ++Case) {
-        TQueueSimInput Input = RandomInput(Random);
-        if (Chance(Random, 0.2)) {
+        TQueueSimInput Input = Case % 8 == 0 ? GrowingQueueInput(Random) : RandomInput(Random);
+        if (Case % 8 != 0 && Chance(Random, 0.2)) {
             Input.SimulationTime = static_cast<std::int32_t>(Uniform(Random, 2049, 4500)); // more than one block
         }
         const std::uint64_t Seed = Random();
