@@ -39,6 +39,10 @@ trap cleanup EXIT
 
 fail() {
   echo "soak: FAILED at press $press: $*" >&2
+  if [ -s "$work/program.log" ]; then
+    cp "$work/program.log" /tmp/soak-program.log
+    echo "soak: the program's output is in /tmp/soak-program.log" >&2
+  fi
   [ -n "${DISPLAY:-}" ] && import -window root "$work/fail.png" 2>/dev/null && cp "$work/fail.png" /tmp/soak-failure.png &&
     echo "soak: screen saved as /tmp/soak-failure.png" >&2
   exit 1
