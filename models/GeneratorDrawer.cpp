@@ -1,8 +1,7 @@
 #include "models/GeneratorDrawer.h"
 
-#include "models/WideMultiply.h"
-
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -50,9 +49,49 @@ __attribute__((target("avx2"))) std::size_t BatchDigitsAvx2(const std::uint64_t*
     return static_cast<std::size_t>(Out - Start);
 }
 
+// Where the accepted lanes of an 8-lane mask go: entry Mask lists, one byte each, the lanes whose bit
+// is set, lowest first.
+constexpr std::array<std::uint64_t, 256> PackOrders = [] {
+    std::array<std::uint64_t, 256> Orders {};
+    for (unsigned Mask = 0; Mask < 256; ++Mask) {
+        unsigned Next = 0;
+        for (unsigned Lane = 0; Lane < 8; ++Lane) {
+            if ((Mask >> Lane) & 1u) {
+                Orders[Mask] |= static_cast<std::uint64_t>(Lane) << (8 * Next++);
+            }
+        }
+    }
+    return Orders;
+}();
+
+// ValuesBelowPortable, eight halves at a time: products as in BatchDigitsAvx2, then the accepted
+// values packed to the front with a lane permutation and stored together.
+__attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::uint64_t* Words, std::size_t WordCount,
+                                                                   std::uint32_t Bound, std::uint32_t Reject,
+                                                                   std::uint32_t* Out)
+{
+    const __m256i Multiplier = _mm256_set1_epi64x(Bound);
+    const __m256i HighHalves = _mm256_set1_epi64x(static_cast<long long>(0xFFFFFFFF00000000u));
+    const __m256i Threshold = _mm256_set1_epi32(static_cast<int>(Reject));
+    std::uint32_t* const Start = Out;
+    for (std::size_t Word = 0; Word < WordCount; Word += TGeneratorDrawer::GroupWords) {
+        const __m256i Input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word));
+        const __m256i Low = _mm256_mul_epu32(Input, Multiplier);
+        const __m256i High = _mm256_mul_epu32(_mm256_srli_epi64(Input, 32), Multiplier);
+        const __m256i Values = _mm256_or_si256(_mm256_srli_epi64(Low, 32), _mm256_and_si256(High, HighHalves));
+        const __m256i Residuals = _mm256_or_si256(_mm256_andnot_si256(HighHalves, Low), _mm256_slli_epi64(High, 32));
+        const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Threshold), Residuals);
+        const auto Mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Accepted)));
+        const __m256i Order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackOrders[Mask])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm256_permutevar8x32_epi32(Values, Order));
+        Out += __builtin_popcount(Mask);
+    }
+    return static_cast<std::size_t>(Out - Start);
+}
+
 bool ProcessorHasAvx2()
 {
-    static const bool Has = __builtin_cpu_supports("avx2");
+    static const bool Has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     return Has;
 }
 
@@ -132,15 +171,6 @@ std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, st
     return Written;
 }
 
-std::uint64_t TGeneratorDrawer::NextWord()
-{
-    if (FWordsUsed == BufferWords) {
-        FGenerator.Fill(FWords, BufferRounds);
-        FWordsUsed = 0;
-    }
-    return FWords[FWordsUsed++];
-}
-
 void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
 {
     const TMinuteDrawSpec& Spec = Minutes.Spec();
@@ -164,7 +194,6 @@ void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* Pa
             continue;
         }
         FGenerator.Fill(FWords, BufferRounds);
-        FWordsUsed = BufferWords;
         if (Count >= BatchSize) {
             const std::size_t Written = BatchDigits(FWords, BatchGroups, FPlan, PairIndices);
             PairIndices += Written;
@@ -176,37 +205,58 @@ void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* Pa
     }
 }
 
+std::size_t TGeneratorDrawer::ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCount,
+                                                  std::uint32_t Bound, std::uint32_t Reject, std::uint32_t* Out)
+{
+    std::size_t Written = 0;
+    for (std::size_t Half = 0; Half < 2 * WordCount; ++Half) {
+        const std::uint64_t Candidate = Half % 2 == 0 ? Low32(Words[Half / 2]) : Words[Half / 2] >> 32;
+        const std::uint64_t Product = Candidate * Bound;
+        if (Low32(Product) >= Reject) {
+            Out[Written++] = static_cast<std::uint32_t>(Product >> 32);
+        }
+    }
+    return Written;
+}
+
+std::size_t TGeneratorDrawer::ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
+                                          std::uint32_t Reject, std::uint32_t* Out)
+{
+#if defined(BANKQUEUE_AVX2_DIGITS)
+    if (ProcessorHasAvx2()) {
+        return ValuesBelowAvx2(Words, WordCount, Bound, Reject, Out);
+    }
+#endif
+    return ValuesBelowPortable(Words, WordCount, Bound, Reject, Out);
+}
+
+void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count)
+{
+    if (Bound <= 1) {
+        std::fill(Out, Out + Count, 0u); // a bound of 0 or 1 has the single value 0
+        return;
+    }
+    const auto Reject = static_cast<std::uint32_t>((std::uint64_t {1} << 32) % Bound);
+    while (Count > 0) {
+        if (Stream.Used == Stream.Count) {
+            FGenerator.Fill(FWords, BufferRounds);
+            Stream.Count = ValuesBelow(FWords, BufferWords, Bound, Reject, Stream.Values);
+            Stream.Used = 0;
+        }
+        const std::size_t Taken = std::min(Count, Stream.Count - Stream.Used);
+        std::memcpy(Out, Stream.Values + Stream.Used, Taken * sizeof(std::uint32_t));
+        Stream.Used += Taken;
+        Out += Taken;
+        Count -= Taken;
+    }
+}
+
 void TGeneratorDrawer::DrawMinutes(const TMinuteDrawSpec& Spec, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                                    std::size_t Count)
 {
-    const std::uint64_t Pairs = Spec.ArrivalValues * Spec.ServiceValues;
-    const auto Next = [this] { return NextWord(); };
-    if (Pairs <= (std::uint64_t {1} << 56)) {
-        // X * Arrivals = A * 2^64 + L and L * Services = S * 2^64 + R, so X * Pairs = (A * Services + S)
-        // * 2^64 + R: rejecting R below 2^64 mod Pairs is multiply-and-reject on Pairs.
-        const std::uint64_t Reject = (0 - Pairs) % Pairs;
-        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            std::uint64_t Low;
-            std::uint64_t Rest;
-            std::uint64_t Arrived;
-            std::uint64_t Service;
-            do {
-                Arrived = MulWide(NextWord(), Spec.ArrivalValues, Low);
-                Service = MulWide(Low, Spec.ServiceValues, Rest);
-            } while (Rest < Reject);
-            Arrivals[Minute] = static_cast<std::uint32_t>(Arrived);
-            ServiceIndices[Minute] = static_cast<std::uint32_t>(Service);
-            if (ServiceIndices[Minute] == Spec.ZeroServiceIndex) {
-                FailOnZeroServiceTime(Spec.DeskCount);
-            }
-        }
-        return;
-    }
-    for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-        Arrivals[Minute] = static_cast<std::uint32_t>(UniformBelow<std::uint64_t>(Spec.ArrivalValues, Next));
-        ServiceIndices[Minute] = static_cast<std::uint32_t>(UniformBelow<std::uint64_t>(Spec.ServiceValues, Next));
-        if (ServiceIndices[Minute] == Spec.ZeroServiceIndex) {
-            FailOnZeroServiceTime(Spec.DeskCount);
-        }
+    FillBelow(FArrivalStream, Spec.ArrivalBound, Arrivals, Count);
+    FillBelow(FServiceStream, Spec.ServiceBound, ServiceIndices, Count);
+    if (std::find(ServiceIndices, ServiceIndices + Count, Spec.ZeroServiceIndex) != ServiceIndices + Count) {
+        FailOnZeroServiceTime(Spec.DeskCount);
     }
 }

@@ -9,11 +9,12 @@
 //   X * Pairs^j = (digits 1 to j read in base Pairs) * 2^32 + (Pj mod 2^32) for every j, by induction
 //   on j. So the digits spell floor(X * Pairs^K / 2^32) and the last low part is
 //   X * Pairs^K mod 2^32, which is what the rejection tests: an accepted word gives a uniform value
-//   below Pairs^K, that is K independent uniform digits. The same argument with mixed radices gives
-//   both parts of a minute from one 64-bit word when ArrivalValues * ServiceValues <= 2^56.
-// - Otherwise each part takes its own 64-bit word.
+//   below Pairs^K, that is K independent uniform digits.
+// - Other runs draw the arrivals of a block and then its service draws, each part as a stream of
+//   multiply-and-reject draws on 32-bit words (the two halves of each 64-bit word, low half first);
+//   a rejected word is simply skipped, which is the method's redraw.
 //
-// The digits of four words at a time are computed with AVX2 where the processor has it, and by the
+// Both are computed four 64-bit words at a time with AVX2 where the processor has it, and by the
 // portable code otherwise; both give the same values in the same order.
 #pragma once
 
@@ -57,18 +58,34 @@ public:
     static std::size_t BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
                                            std::uint32_t* Out);
 
-private:
-    std::uint64_t NextWord();
+    // The values below Bound (at least 2) that the 2 * WordCount halves of Words give, in order,
+    // rejected halves skipped. Reject is 2^32 mod Bound; Out needs room for 2 * WordCount + 8
+    // values. WordCount is a multiple of GroupWords. Returns how many it wrote.
+    static std::size_t ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
+                                   std::uint32_t Reject, std::uint32_t* Out);
+    static std::size_t ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
+                                           std::uint32_t Reject, std::uint32_t* Out);
 
+private:
     static constexpr std::size_t BufferRounds = 4;
     static constexpr std::size_t BufferWords = BufferRounds * TRandomGenerator::Streams;
     static constexpr std::size_t BatchGroups = BufferWords / GroupWords;
 
+    // A stream of draws below one bound, with the values left over from its last batch of words.
+    struct TStream
+    {
+        std::uint32_t Values[2 * BufferWords + 8];
+        std::size_t Used = 0;
+        std::size_t Count = 0;
+    };
+    void FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count);
+
     TRandomGenerator& FGenerator;
     std::uint64_t FWords[BufferWords] = {};
-    std::size_t FWordsUsed = BufferWords;
     TDigitPlan FPlan {0, 0, 0};
     std::uint32_t FPending[BatchGroups * MaxGroupDigits] = {};
     std::size_t FPendingUsed = 0;
     std::size_t FPendingCount = 0;
+    TStream FArrivalStream;
+    TStream FServiceStream;
 };

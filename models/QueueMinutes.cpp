@@ -22,6 +22,16 @@ std::uint32_t Magnitude(std::int32_t Value)
     return Value < 0 ? 0 - static_cast<std::uint32_t>(Value) : static_cast<std::uint32_t>(Value);
 }
 
+// Hands Step over as it is, so that the compiler cannot fold it into the queue's chain as two
+// dependent operations (queue + arrivals, then - Served) instead of one.
+std::uint32_t OffTheChain(std::uint32_t Step)
+{
+#if defined(__GNUC__)
+    __asm__("" : "+r"(Step));
+#endif
+    return Step;
+}
+
 } // namespace
 
 // The queue's chain is two instructions a minute; unrolling keeps the loop's own counting out of it.
@@ -204,21 +214,34 @@ SCALAR_LOOPS void TQueueMinutes::RunDraws(const std::uint32_t* Arrivals, const s
         }
         FBelowLimit = BelowLimit;
     } else {
-        const std::int32_t DeskCount = FRule.DeskCount();
-        // |DeskCount / ServiceTime| <= 1/2 rounds to 0 (a tie at 1/2 goes to the even 0), so only
-        // service times below 2 |DeskCount| in magnitude need the quotient.
-        const std::uint64_t ServesSomeoneBelow = 2 * static_cast<std::uint64_t>(Magnitude(DeskCount));
-        std::uint32_t BadMinutes = FBadMinutes;
-        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            const auto ServiceTime = static_cast<std::int32_t>(Bits(FMinServiceTime) + ServiceIndices[Minute]);
-            const std::uint32_t Served = Magnitude(ServiceTime) < ServesSomeoneBelow
-                ? static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime))
-                : 0;
-            Queue = AdvanceQueue(Queue, Arrivals[Minute] - Served);
-            BadMinutes += FRule.Exceeds(static_cast<std::int32_t>(Queue), ServiceTime) ? 1u : 0u;
-        }
-        FBadMinutes = BadMinutes;
+        Queue = FRule.DeskCount() < 0 ? RunComputed<true>(Arrivals, ServiceIndices, Count, Queue)
+                                      : RunComputed<false>(Arrivals, ServiceIndices, Count, Queue);
     }
     FQueue = Queue;
     FMinutes += static_cast<std::uint32_t>(Count);
+}
+
+template <bool DesksNegative>
+SCALAR_LOOPS std::uint32_t TQueueMinutes::RunComputed(const std::uint32_t* Arrivals,
+                                                      const std::uint32_t* ServiceIndices, std::size_t Count,
+                                                      std::uint32_t Queue)
+{
+    const std::int32_t DeskCount = FRule.DeskCount();
+    // |DeskCount / ServiceTime| <= 1/2 rounds to 0 (a tie at 1/2 goes to the even 0), so only service
+    // times of magnitude below Twice = 2 |DeskCount| need the quotient: those with ServiceTime +
+    // Twice - 1 in [0, 2 Twice - 2], one unsigned comparison.
+    const std::int64_t Twice = 2 * static_cast<std::int64_t>(Magnitude(DeskCount));
+    const auto Span = static_cast<std::uint64_t>(2 * Twice - 1);
+    std::uint32_t BadMinutes = FBadMinutes;
+    for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+        const auto ServiceTime = static_cast<std::int32_t>(Bits(FMinServiceTime) + ServiceIndices[Minute]);
+        std::uint32_t Served = 0;
+        if (static_cast<std::uint64_t>(ServiceTime + Twice - 1) < Span) [[unlikely]] {
+            Served = static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime));
+        }
+        Queue = AdvanceQueue(Queue, OffTheChain(Arrivals[Minute] - Served));
+        BadMinutes += FRule.ExceedsFor<DesksNegative>(static_cast<std::int32_t>(Queue), ServiceTime) ? 1u : 0u;
+    }
+    FBadMinutes = BadMinutes;
+    return Queue;
 }

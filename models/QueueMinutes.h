@@ -87,6 +87,10 @@ public:
     }
 
 private:
+    template <bool DesksNegative>
+    std::uint32_t RunComputed(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                              std::uint32_t Queue);
+
     TMinuteDrawSpec FSpec;
     TMinuteForm FForm;
     TWaitRule FRule;

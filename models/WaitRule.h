@@ -46,8 +46,14 @@ public:
     // threshold, take the rule itself.
     bool Exceeds(std::int32_t Queue, std::int32_t ServiceTime) const
     {
+        return FDeskCount < 0 ? ExceedsFor<true>(Queue, ServiceTime) : ExceedsFor<false>(Queue, ServiceTime);
+    }
+
+    // Exceeds for a DeskCount whose sign the caller knows, so that a loop need not test it.
+    template <bool DesksNegative> bool ExceedsFor(std::int32_t Queue, std::int32_t ServiceTime) const
+    {
         const std::int64_t Scaled = static_cast<std::int64_t>(ServiceTime) * Queue;
-        const std::int64_t P = (FDeskCount < 0 ? -Scaled : Scaled) - FAllowedTimesDesks;
+        const std::int64_t P = (DesksNegative ? -Scaled : Scaled) - FAllowedTimesDesks;
         if (static_cast<std::uint64_t>(P + 2047) > 4094) [[likely]] {
             return P > 0;
         }
@@ -95,7 +101,11 @@ private:
         return Value < 0 ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
     }
 
-    bool ExceedsNearThreshold(std::int32_t Queue, std::int32_t ServiceTime, std::int64_t Scaled, std::int64_t P) const
+#if defined(__GNUC__)
+    __attribute__((noinline, cold))
+#endif
+    bool
+    ExceedsNearThreshold(std::int32_t Queue, std::int32_t ServiceTime, std::int64_t Scaled, std::int64_t P) const
     {
         if (Queue == 0) {
             return 0 > FAllowedWait;

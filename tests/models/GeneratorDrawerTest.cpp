@@ -104,4 +104,44 @@ TEST_P(DigitBase, BatchesGiveEachAcceptedWordsDigits)
 
 INSTANTIATE_TEST_SUITE_P(Bases, DigitBase, testing::Values(2u, 3u, 7u, 8u, 44u, 45u, 1000u, 2047u, 2048u));
 
+class StreamBound : public testing::TestWithParam<std::uint32_t>
+{
+};
+
+// Each half of each word, low half first, is one multiply-and-reject candidate: accepted exactly when
+// its low product word is at least 2^32 mod Bound. Bounds just above 2^31 reject almost half.
+TEST_P(StreamBound, ValuesAreTheAcceptedHalvesInOrder)
+{
+    const std::uint32_t Bound = GetParam();
+    const auto Reject = static_cast<std::uint32_t>((std::uint64_t {1} << 32) % Bound);
+    TRandomGenerator Generator(Bound);
+    constexpr std::size_t WordCount = 256;
+    std::vector<std::uint64_t> Words(WordCount);
+    for (std::uint64_t& Word : Words) {
+        Word = Generator.Next();
+    }
+    Words[3] = 0; // both halves rejected whenever anything is
+    std::vector<std::uint32_t> Expected;
+    for (const std::uint64_t Word : Words) {
+        for (const std::uint64_t Half : {Word & 0xFFFFFFFFu, Word >> 32}) {
+            if (static_cast<std::uint32_t>(Half * Bound) >= Reject) {
+                Expected.push_back(static_cast<std::uint32_t>((Half * Bound) >> 32));
+            }
+        }
+    }
+    std::vector<std::uint32_t> Vector(2 * WordCount + 8);
+    std::vector<std::uint32_t> Portable(Vector.size());
+    Vector.resize(TGeneratorDrawer::ValuesBelow(Words.data(), WordCount, Bound, Reject, Vector.data()));
+    Portable.resize(TGeneratorDrawer::ValuesBelowPortable(Words.data(), WordCount, Bound, Reject, Portable.data()));
+    EXPECT_EQ(Vector, Expected);
+    EXPECT_EQ(Portable, Expected);
+    for (const std::uint32_t Value : Vector) {
+        ASSERT_LT(Value, Bound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, StreamBound,
+                         testing::Values(2u, 3u, 1000u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xC0000000u,
+                                         0xFFFFFFFFu));
+
 } // namespace
