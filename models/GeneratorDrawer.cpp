@@ -173,8 +173,8 @@ std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, st
 
 void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
 {
-    const TMinuteDrawSpec& Spec = Minutes.Spec();
-    const auto Pairs = static_cast<std::uint32_t>(Spec.ArrivalValues * Spec.ServiceValues);
+    const TDrawRanges& Ranges = Minutes.Ranges();
+    const auto Pairs = static_cast<std::uint32_t>(Ranges.ArrivalValues * Ranges.ServiceValues);
     if (Pairs == 1) {
         std::fill(PairIndices, PairIndices + Count, 0u);
         return;
@@ -251,12 +251,12 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
     }
 }
 
-void TGeneratorDrawer::DrawMinutes(const TMinuteDrawSpec& Spec, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                                    std::size_t Count)
 {
-    FillBelow(FArrivalStream, Spec.ArrivalBound, Arrivals, Count);
-    FillBelow(FServiceStream, Spec.ServiceBound, ServiceIndices, Count);
-    if (std::find(ServiceIndices, ServiceIndices + Count, Spec.ZeroServiceIndex) != ServiceIndices + Count) {
-        FailOnZeroServiceTime(Spec.DeskCount);
+    FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
+    FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
+    if (std::find(ServiceIndices, ServiceIndices + Count, Ranges.ZeroServiceIndex) != ServiceIndices + Count) {
+        FailOnZeroServiceTime(Ranges.DeskCount);
     }
 }

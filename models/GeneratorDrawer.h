@@ -33,7 +33,7 @@ public:
     }
 
     void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count);
-    void DrawMinutes(const TMinuteDrawSpec& Spec, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+    void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 
     struct TDigitPlan

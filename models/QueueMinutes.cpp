@@ -49,7 +49,7 @@ std::uint32_t OffTheChain(std::uint32_t Step)
 #define SCALAR_LOOPS
 #endif
 
-TMinuteDrawSpec::TMinuteDrawSpec(const TQueueSimInput& Input)
+TDrawRanges::TDrawRanges(const TQueueSimInput& Input)
     : ArrivalBound(Bits(Input.MaxArrivals) + 1u)
     , ServiceBound(Bits(Input.MaxServiceTime) - Bits(Input.MinServiceTime))
     , ArrivalValues(ArrivalBound == 0 ? 1 : ArrivalBound)
@@ -89,22 +89,22 @@ TMinuteForm TQueueMinutes::FastestForm(const TQueueSimInput& Input)
 
 bool TQueueMinutes::Supports(TMinuteForm Form, const TQueueSimInput& Input)
 {
-    const TMinuteDrawSpec Spec(Input);
+    const TDrawRanges Ranges(Input);
     if (Form == TMinuteForm::Computed) {
         return true;
     }
     if (Form == TMinuteForm::PairTable
-        && (Spec.ZeroServiceIndex != TMinuteDrawSpec::NoIndex
-            || Spec.ArrivalValues * Spec.ServiceValues > PairTableLimit)) {
+        && (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
+            || Ranges.ArrivalValues * Ranges.ServiceValues > PairTableLimit)) {
         return false;
     }
-    if (Spec.ServiceValues > ServiceTableLimit || Input.DeskCount == 0) {
+    if (Ranges.ServiceValues > ServiceTableLimit || Input.DeskCount == 0) {
         return false;
     }
     const TWaitRule Rule(Input.DeskCount, Input.AllowedWait);
     int Rising = 0;
     int Falling = 0;
-    for (std::uint32_t Index = 0; Index < Spec.ServiceValues; ++Index) {
+    for (std::uint32_t Index = 0; Index < Ranges.ServiceValues; ++Index) {
         const auto ServiceTime = static_cast<std::int32_t>(Bits(Input.MinServiceTime) + Index);
         if (ServiceTime != 0) {
             ++(Rule.WaitRises(ServiceTime) ? Rising : Falling);

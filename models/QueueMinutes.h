@@ -20,11 +20,11 @@
 
 // What the two draws of a minute are: Arrivals = RandomBelow(ArrivalBound) and ServiceTime =
 // MinServiceTime + RandomBelow(ServiceBound), all wrapping.
-struct TMinuteDrawSpec
+struct TDrawRanges
 {
     static constexpr std::uint32_t NoIndex = 0xFFFFFFFFu; // a draw never returns this
 
-    explicit TMinuteDrawSpec(const TQueueSimInput& Input);
+    explicit TDrawRanges(const TQueueSimInput& Input);
 
     std::uint32_t ArrivalBound; // MaxArrivals + 1
     std::uint32_t ServiceBound; // MaxServiceTime - MinServiceTime
@@ -64,7 +64,7 @@ public:
     TQueueMinutes(const TQueueSimInput& Input, TMinuteForm Form);
 
     TMinuteForm Form() const { return FForm; }
-    const TMinuteDrawSpec& Spec() const { return FSpec; }
+    const TDrawRanges& Ranges() const { return FSpec; }
 
     // The pair table's index of a minute's two draws; the indices run over 0 to ArrivalValues *
     // ServiceValues - 1.
@@ -91,7 +91,7 @@ private:
     std::uint32_t RunComputed(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
                               std::uint32_t Queue);
 
-    TMinuteDrawSpec FSpec;
+    TDrawRanges FSpec;
     TMinuteForm FForm;
     TWaitRule FRule;
     std::int32_t FMinServiceTime;
@@ -115,7 +115,7 @@ private:
 
 // One run: the queue model over Input.SimulationTime minutes with draws from Drawer, which provides
 //   void DrawPairs(const TQueueMinutes&, std::uint32_t* PairIndices, std::size_t Count);
-//   void DrawMinutes(const TMinuteDrawSpec&, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+//   void DrawMinutes(const TDrawRanges&, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
 //                    std::size_t Count);
 // DrawMinutes fails with FailOnZeroServiceTime at the first zero service time, having drawn nothing
 // after it. Form must support the input; FastestForm always does.
@@ -130,7 +130,7 @@ template <class TDrawer> double RunQueueModel(const TQueueSimInput& Input, TDraw
         // then divided by no desks.
         std::uint32_t Arrivals;
         std::uint32_t ServiceIndex;
-        Drawer.DrawMinutes(TMinuteDrawSpec(Input), &Arrivals, &ServiceIndex, 1);
+        Drawer.DrawMinutes(TDrawRanges(Input), &Arrivals, &ServiceIndex, 1);
         if (static_cast<std::int32_t>(Arrivals) > 0) {
             throw EZeroDivide();
         }
@@ -145,7 +145,7 @@ template <class TDrawer> double RunQueueModel(const TQueueSimInput& Input, TDraw
             Drawer.DrawPairs(Minutes, First, Count);
             Minutes.RunPairs(First, Count);
         } else {
-            Drawer.DrawMinutes(Minutes.Spec(), First, Second, Count);
+            Drawer.DrawMinutes(Minutes.Ranges(), First, Second, Count);
             Minutes.RunDraws(First, Second, Count);
         }
         Left -= Count;

@@ -29,22 +29,22 @@ public:
 
     void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
     {
-        const TMinuteDrawSpec& Spec = Minutes.Spec();
+        const TDrawRanges& Ranges = Minutes.Ranges();
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            const std::uint32_t Arrivals = FSource.RandomBelow(Spec.ArrivalBound);
-            const std::uint32_t ServiceIndex = FSource.RandomBelow(Spec.ServiceBound);
+            const std::uint32_t Arrivals = FSource.RandomBelow(Ranges.ArrivalBound);
+            const std::uint32_t ServiceIndex = FSource.RandomBelow(Ranges.ServiceBound);
             PairIndices[Minute] = Minutes.PairIndex(Arrivals, ServiceIndex);
         }
     }
 
-    void DrawMinutes(const TMinuteDrawSpec& Spec, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+    void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count)
     {
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            Arrivals[Minute] = FSource.RandomBelow(Spec.ArrivalBound);
-            ServiceIndices[Minute] = FSource.RandomBelow(Spec.ServiceBound);
-            if (ServiceIndices[Minute] == Spec.ZeroServiceIndex) {
-                FailOnZeroServiceTime(Spec.DeskCount);
+            Arrivals[Minute] = FSource.RandomBelow(Ranges.ArrivalBound);
+            ServiceIndices[Minute] = FSource.RandomBelow(Ranges.ServiceBound);
+            if (ServiceIndices[Minute] == Ranges.ZeroServiceIndex) {
+                FailOnZeroServiceTime(Ranges.DeskCount);
             }
         }
     }

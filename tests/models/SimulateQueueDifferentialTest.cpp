@@ -154,7 +154,7 @@ public:
 
 private:
     TQueueSimInput FInput;
-    TMinuteDrawSpec FSpec;
+    TDrawRanges FSpec;
     TRandom& FRandom;
     std::int32_t FQueue = 0;
     bool FServicePending = false;
@@ -378,27 +378,27 @@ public:
     void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
     {
         FInner.DrawPairs(Minutes, PairIndices, Count);
-        const TMinuteDrawSpec& Spec = Minutes.Spec();
+        const TDrawRanges& Ranges = Minutes.Ranges();
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            Log.push_back(static_cast<std::uint32_t>(PairIndices[Minute] / Spec.ServiceValues));
-            Log.push_back(static_cast<std::uint32_t>(PairIndices[Minute] % Spec.ServiceValues));
+            Log.push_back(static_cast<std::uint32_t>(PairIndices[Minute] / Ranges.ServiceValues));
+            Log.push_back(static_cast<std::uint32_t>(PairIndices[Minute] % Ranges.ServiceValues));
         }
     }
 
-    void DrawMinutes(const TMinuteDrawSpec& Spec, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+    void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count)
     {
         const auto Record = [&] {
             for (std::size_t Minute = 0; Minute < Count; ++Minute) {
                 Log.push_back(Arrivals[Minute]);
                 Log.push_back(ServiceIndices[Minute]);
-                if (ServiceIndices[Minute] == Spec.ZeroServiceIndex) {
+                if (ServiceIndices[Minute] == Ranges.ZeroServiceIndex) {
                     break;
                 }
             }
         };
         try {
-            FInner.DrawMinutes(Spec, Arrivals, ServiceIndices, Count);
+            FInner.DrawMinutes(Ranges, Arrivals, ServiceIndices, Count);
         } catch (...) {
             Record();
             throw;

@@ -108,9 +108,9 @@ protected:
         EXPECT_EQ(OutcomeOf([&] { return Run(Source); }), Case.Expected);
         EXPECT_FALSE(Source.Overrun());
         ASSERT_EQ(Source.Log().size(), Case.DrawsUsed);
-        const TMinuteDrawSpec Spec(Case.Input);
+        const TDrawRanges Ranges(Case.Input);
         for (std::size_t Draw = 0; Draw < Source.Log().size(); ++Draw) {
-            EXPECT_EQ(Source.Log()[Draw].Bound, Draw % 2 == 0 ? Spec.ArrivalBound : Spec.ServiceBound) << Draw;
+            EXPECT_EQ(Source.Log()[Draw].Bound, Draw % 2 == 0 ? Ranges.ArrivalBound : Ranges.ServiceBound) << Draw;
         }
     }
 };
