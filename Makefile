@@ -49,7 +49,7 @@ fuzz:
 # Several hundred keyboard presses on the real program under Xvfb; SOAK_PRESSES to change how many.
 soak: build
 	scripts/install-deps.sh test
-	scripts/soak.sh build/dev/ui/bankqueue
+	scripts/soak.sh build/app/ui/bankqueue
 
 bench:
 	scripts/install-deps.sh bench

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with the `fuzz` preset (clang) and runs each for a bounded time on a copy
 # of its seed corpus, so the committed corpus in tests/fuzz/corpus/ never grows.
 #   scripts/fuzz.sh              every target
-#   scripts/fuzz.sh NAME...      only those (fuzz_field_to_int, ...)
+#   scripts/fuzz.sh NAME...      only those (FuzzFieldToInt, ...)
 #   FUZZ_SECONDS=300 scripts/fuzz.sh   longer runs (default 30 s a target)
 # Prints, for each target, the executions and whether it found anything. A finding (crash, failed check,
 # sanitizer report, timeout) is kept in build/fuzz/findings/NAME/ and makes the exit status 1.
@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
   cp tests/fuzz/corpus/"$target"/* "$run/corpus/"
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$run/artifacts/")
-  dict=tests/fuzz/${target#fuzz_}.dict
+  dict=tests/fuzz/${target#Fuzz}.dict
   [ -f "$dict" ] && options+=(-dict="$dict")
 
   rc=0

@@ -32,6 +32,8 @@ TApplication::TApplication(int& Argc, char** Argv)
 
     // The name becomes WM_CLASS. The display name stays unset: Qt would append it to every window title.
     setApplicationName(ApplicationTitle(ExecutablePath(Argc, Argv)));
+    // Lets a desktop match the window to its menu entry and icon, as installed from data/.
+    setDesktopFileName(QStringLiteral("io.github.bankqueue.BankQueue"));
 
     Q_INIT_RESOURCE(bankqueue);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
