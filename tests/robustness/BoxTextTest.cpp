@@ -1,7 +1,7 @@
 // What the error box shows of a message of any length: the whole message when it fits, else a start
 // and an end around an ellipsis that fit the width, with no more than a few line breaks, no more than
 // MaxShownUnits units, and no surrogate pair cut in two.
-#include "tests/robustness/RobustnessMain.h"
+#include "tests/ui/TestMain.h"
 #include "ui/ReportError.h"
 
 #include <QApplication>
@@ -71,5 +71,5 @@ private slots:
     }
 };
 
-BANKQUEUE_ROBUSTNESS_TEST_MAIN(TBoxTextTest)
+BANKQUEUE_UI_TEST_MAIN(TBoxTextTest)
 #include "BoxTextTest.moc"

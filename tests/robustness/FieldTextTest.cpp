@@ -2,8 +2,8 @@
 // that turn the writing direction, emoji, unpaired surrogates, NUL. Each must give its conversion
 // error box at once, quoting the field as it holds the text, in a box that fits on the screen and goes
 // away with a click; the window must stay as it was and go on working.
-#include "tests/robustness/ErrorBoxes.h"
-#include "tests/robustness/RobustnessMain.h"
+#include "tests/ui/ModalBoxes.h"
+#include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
 
 #include <QClipboard>
@@ -87,9 +87,9 @@ private slots:
 
         QTest::mouseClick(FForm->Button2, Qt::LeftButton);
 
-        const QList<TErrorBox> Boxes = FBoxes.Take();
+        const QList<TSeenBox> Boxes = FBoxes.Take();
         QCOMPARE(Boxes.size(), 1);
-        const TErrorBox& Box = Boxes.first();
+        const TSeenBox& Box = Boxes.first();
         QVERIFY(Box.IsMessageBox);
         QVERIFY2(Box.Screen.contains(Box.Frame),
                  qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen of %5x%6")
@@ -100,7 +100,7 @@ private slots:
                                 .arg(Box.Screen.width())
                                 .arg(Box.Screen.height())));
         QVERIFY2(Box.TextFits, "the box cuts its text off");
-        QVERIFY(Box.HadOkButton);
+        QVERIFY(Box.ClosedByClick);
 
         const QString Full = u'\'' + Text + ConversionSuffix;
         QVERIFY(Box.Text.startsWith(u'\'' + Text.left(1)));
@@ -163,11 +163,11 @@ private slots:
 
         QTest::mouseClick(FForm->Button2, Qt::LeftButton);
 
-        const QList<TErrorBox> Boxes = FBoxes.Take();
+        const QList<TSeenBox> Boxes = FBoxes.Take();
         QCOMPARE(Boxes.size(), 1);
         QVERIFY(Boxes.first().IsMessageBox);
         QCOMPARE(Boxes.first().Text, u'\'' + Text + ConversionSuffix);
-        QVERIFY(Boxes.first().HadOkButton);
+        QVERIFY(Boxes.first().ClosedByClick);
         QCOMPARE(FForm->Edit1->text(), Text);
         QCOMPARE(FForm->Edit6->text(), QStringLiteral("before"));
 
@@ -191,16 +191,16 @@ private slots:
 
         QTest::mouseClick(FForm->Button3, Qt::LeftButton);
 
-        const QList<TErrorBox> Boxes = FBoxes.Take();
+        const QList<TSeenBox> Boxes = FBoxes.Take();
         QCOMPARE(Boxes.size(), 1);
         QCOMPARE(Boxes.first().Text, u'\'' + Held + ConversionSuffix);
         QCOMPARE(FForm->Edit11->text(), QStringLiteral("before"));
     }
 
 private:
-    TErrorBoxes FBoxes;
+    TModalBoxes FBoxes;
     std::unique_ptr<TForm1> FForm;
 };
 
-BANKQUEUE_ROBUSTNESS_TEST_MAIN(TFieldTextTest)
+BANKQUEUE_UI_TEST_MAIN(TFieldTextTest)
 #include "FieldTextTest.moc"

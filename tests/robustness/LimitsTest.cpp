@@ -8,8 +8,8 @@
 // minute. A right-hand row whose count-up would be longer than LargestGap reports gets the other fields
 // moved so that the need lies just above the open desks.
 #include "fields/DecimalSeparator.h"
-#include "tests/robustness/ErrorBoxes.h"
-#include "tests/robustness/RobustnessMain.h"
+#include "tests/ui/ModalBoxes.h"
+#include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
 
 #include <QLineEdit>
@@ -167,7 +167,7 @@ private slots:
         QTest::mouseClick(FForm->Button2, Qt::LeftButton);
 
         const int Allowed = AllowedOutcomes(In);
-        const QList<TErrorBox> Boxes = FBoxes.Take();
+        const QList<TSeenBox> Boxes = FBoxes.Take();
         if (Boxes.isEmpty()) {
             QVERIFY2(Allowed & Share, qPrintable("a share where an error was due: " + FForm->Edit6->text()));
             QString Text = FForm->Edit6->text();
@@ -229,9 +229,9 @@ private slots:
     }
 
 private:
-    TErrorBoxes FBoxes;
+    TModalBoxes FBoxes;
     std::unique_ptr<TForm1> FForm;
 };
 
-BANKQUEUE_ROBUSTNESS_TEST_MAIN(TLimitsTest)
+BANKQUEUE_UI_TEST_MAIN(TLimitsTest)
 #include "LimitsTest.moc"

@@ -1,13 +1,17 @@
 // Answers modal boxes while a test runs. A timer looks for the active modal widget; each one found is
-// recorded (text, caption, icon, buttons, and what the program looked like behind it) and closed with
-// its OK button. A test takes the records and compares them with the boxes it expected, so a box
+// recorded (text, caption, icon, buttons, where it sits on the screen, whether its text fits, and what
+// the program looked like behind it) and dismissed with a mouse click on its OK button, as a user
+// would; anything else is closed. A test takes the records and compares them with the boxes it expected, so a box
 // nobody expected fails the test instead of hanging it.
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -22,6 +26,11 @@ struct TSeenBox
     Qt::WindowModality Modality = Qt::NonModal;
     QWidget* Parent = nullptr;
     bool WaitCursorShown = false;
+    bool IsMessageBox = false;
+    QRect Frame; // the box on the screen, title bar included
+    QRect Screen; // the screen's available area
+    bool TextFits = false; // the label shows its whole text: no line cut off at the side or the bottom
+    bool ClosedByClick = false; // a mouse click on OK dismissed it
 };
 
 class TModalBoxes : public QObject
@@ -50,21 +59,31 @@ private:
         Seen.Modality = Modal->windowModality();
         Seen.Parent = Modal->parentWidget();
         Seen.WaitCursorShown = QApplication::overrideCursor() != nullptr;
+        Seen.Frame = Modal->frameGeometry();
+        Seen.Screen = Modal->screen()->availableGeometry();
         auto* Box = qobject_cast<QMessageBox*>(Modal);
         if (Box) {
+            Seen.IsMessageBox = true;
             Seen.Text = Box->text();
             Seen.Icon = Box->icon();
             Seen.Buttons = Box->standardButtons();
             Seen.ButtonCount = Box->buttons().size();
             Seen.TextFormat = Box->textFormat();
+            if (const auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                const bool Wide = Label->minimumSizeHint().width() <= Label->width();
+                const bool High = !Label->wordWrap() || Label->heightForWidth(Label->width()) <= Label->height();
+                Seen.TextFits = Label->isVisible() && Wide && High && Box->rect().contains(Label->geometry());
+            }
         }
         if (WhileShown) {
             WhileShown(Modal);
         }
         FSeen.append(Seen);
         if (Box && Box->button(QMessageBox::Ok)) {
-            Box->button(QMessageBox::Ok)->click();
-        } else {
+            QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
+            FSeen.last().ClosedByClick = !Box->isVisible();
+        }
+        if (Modal->isVisible()) {
             Modal->close();
         }
     }
