@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -13,6 +14,27 @@ namespace {
 
 #if defined(BANKQUEUE_AVX2_DIGITS)
 
+// Moving 32-bit halves within the 64-bit lanes with shuffles and blends rather than shifts: on some
+// processors (Zen 1) vector shifts have a single port, which the generator already keeps busy.
+// _mm256_mul_epu32 reads only the low half of each lane, so a word's upper half is multiplied after
+// it is copied down; what the copy leaves in the upper half is never read.
+__attribute__((target("avx2"))) inline __m256i UpperToLower(__m256i Lanes)
+{
+    return _mm256_shuffle_epi32(Lanes, _MM_SHUFFLE(3, 3, 1, 1));
+}
+
+// The upper halves of Low's lanes in the even 32-bit places and those of High's in the odd ones.
+__attribute__((target("avx2"))) inline __m256i UpperHalves(__m256i Low, __m256i High)
+{
+    return _mm256_blend_epi32(_mm256_shuffle_epi32(Low, _MM_SHUFFLE(3, 3, 1, 1)), High, 0xAA);
+}
+
+// Likewise the lower halves.
+__attribute__((target("avx2"))) inline __m256i LowerHalves(__m256i Low, __m256i High)
+{
+    return _mm256_blend_epi32(Low, _mm256_shuffle_epi32(High, _MM_SHUFFLE(2, 2, 0, 0)), 0xAA);
+}
+
 // GroupDigitsPortable for Groups groups, four 64-bit words to a register: _mm256_mul_epu32 reads
 // only the low half of each 64-bit lane, which is exactly the "mod 2^32" of the next step. A group with
 // a rejected word is redone by the portable code. Returns how many digits it wrote.
@@ -21,15 +43,14 @@ __attribute__((target("avx2"))) std::size_t BatchDigitsAvx2(const std::uint64_t*
                                                             std::uint32_t* Out)
 {
     const __m256i Base = _mm256_set1_epi64x(Plan.Base);
-    const __m256i HighHalves = _mm256_set1_epi64x(static_cast<long long>(0xFFFFFFFF00000000u));
     const __m256i Reject = _mm256_set1_epi32(static_cast<int>(Plan.Reject));
     std::uint32_t* const Start = Out;
     for (std::size_t Group = 0; Group < Groups; ++Group, Words += TGeneratorDrawer::GroupWords) {
         const __m256i Input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words));
         __m256i Low = _mm256_mul_epu32(Input, Base);
-        __m256i High = _mm256_mul_epu32(_mm256_srli_epi64(Input, 32), Base);
+        __m256i High = _mm256_mul_epu32(UpperToLower(Input), Base);
         for (unsigned Digit = 0;; ++Digit) {
-            const __m256i Digits = _mm256_or_si256(_mm256_srli_epi64(Low, 32), _mm256_and_si256(High, HighHalves));
+            const __m256i Digits = UpperHalves(Low, High);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 8 * Digit), Digits);
             if (Digit + 1 == Plan.Digits) {
                 break;
@@ -37,7 +58,7 @@ __attribute__((target("avx2"))) std::size_t BatchDigitsAvx2(const std::uint64_t*
             Low = _mm256_mul_epu32(Low, Base);
             High = _mm256_mul_epu32(High, Base);
         }
-        const __m256i Residuals = _mm256_or_si256(_mm256_andnot_si256(HighHalves, Low), _mm256_slli_epi64(High, 32));
+        const __m256i Residuals = LowerHalves(Low, High);
         // Accepted where Residual >= Reject, that is max(Residual, Reject) == Residual.
         const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Reject), Residuals);
         if (_mm256_movemask_epi8(Accepted) == -1) [[likely]] {
@@ -71,15 +92,14 @@ __attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::ui
                                                                    std::uint32_t* Out)
 {
     const __m256i Multiplier = _mm256_set1_epi64x(Bound);
-    const __m256i HighHalves = _mm256_set1_epi64x(static_cast<long long>(0xFFFFFFFF00000000u));
     const __m256i Threshold = _mm256_set1_epi32(static_cast<int>(Reject));
     std::uint32_t* const Start = Out;
     for (std::size_t Word = 0; Word < WordCount; Word += TGeneratorDrawer::GroupWords) {
         const __m256i Input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word));
         const __m256i Low = _mm256_mul_epu32(Input, Multiplier);
-        const __m256i High = _mm256_mul_epu32(_mm256_srli_epi64(Input, 32), Multiplier);
-        const __m256i Values = _mm256_or_si256(_mm256_srli_epi64(Low, 32), _mm256_and_si256(High, HighHalves));
-        const __m256i Residuals = _mm256_or_si256(_mm256_andnot_si256(HighHalves, Low), _mm256_slli_epi64(High, 32));
+        const __m256i High = _mm256_mul_epu32(UpperToLower(Input), Multiplier);
+        const __m256i Values = UpperHalves(Low, High);
+        const __m256i Residuals = LowerHalves(Low, High);
         const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Threshold), Residuals);
         const auto Mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Accepted)));
         const __m256i Order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackOrders[Mask])));
@@ -171,10 +191,11 @@ std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, st
     return Written;
 }
 
-void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
+void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t MinuteCount)
 {
-    const TDrawRanges& Ranges = Minutes.Ranges();
-    const auto Pairs = static_cast<std::uint32_t>(Ranges.ArrivalValues * Ranges.ServiceValues);
+    // Pairs here is what one index takes: the pairs of one minute, or of two in a row.
+    std::size_t Count = Minutes.IndicesFor(MinuteCount);
+    const std::uint32_t Pairs = Minutes.IndexValues();
     if (Pairs == 1) {
         std::fill(PairIndices, PairIndices + Count, 0u);
         return;
@@ -240,6 +261,13 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
     while (Count > 0) {
         if (Stream.Used == Stream.Count) {
             FGenerator.Fill(FWords, BufferRounds);
+            if (Count >= std::size(Stream.Values)) {
+                // Room for a whole batch: straight into Out.
+                const std::size_t Written = ValuesBelow(FWords, BufferWords, Bound, Reject, Out);
+                Out += Written;
+                Count -= Written;
+                continue;
+            }
             Stream.Count = ValuesBelow(FWords, BufferWords, Bound, Reject, Stream.Values);
             Stream.Used = 0;
         }

@@ -2,10 +2,12 @@
 // words. Every minute is exactly uniform over its (arrivals, service time) pairs, as with two
 // RandomBelow calls, and the minutes are independent, but the words are spent differently:
 //
-// - A pair-table run needs one value below Pairs = ArrivalValues * ServiceValues (at most 2048) a
-//   minute. One 32-bit word gives K of them at once as the base-Pairs digits of its multiply-and-
-//   reject draw below Pairs^K (Pairs^K <= 2^24, so a word is rejected with probability below 2^-8):
-//   with P0 = X and Pj = (Pj-1 mod 2^32) * Pairs, digit j is floor(Pj / 2^32), because
+// - A pair-table run needs one index a minute, a value below Pairs = ArrivalValues * ServiceValues
+//   (at most 2048), or, where the run takes two minutes an index (TQueueMinutes::IndexMinutes), a
+//   value below Pairs = (ArrivalValues * ServiceValues)^2 <= 2048. One 32-bit word gives
+//   K indices at once as the base-Pairs digits of its multiply-and-reject draw below Pairs^K
+//   (Pairs^K <= 2^24, so a word is rejected with probability below 2^-8): with P0 = X and
+//   Pj = (Pj-1 mod 2^32) * Pairs, digit j is floor(Pj / 2^32), because
 //   X * Pairs^j = (digits 1 to j read in base Pairs) * 2^32 + (Pj mod 2^32) for every j, by induction
 //   on j. So the digits spell floor(X * Pairs^K / 2^32) and the last low part is
 //   X * Pairs^K mod 2^32, which is what the rejection tests: an accepted word gives a uniform value
@@ -32,7 +34,8 @@ public:
     {
     }
 
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count);
+    // The indices of MinuteCount minutes (TQueueMinutes::IndicesFor), each uniform below IndexValues().
+    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t MinuteCount);
     void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 

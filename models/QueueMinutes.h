@@ -9,6 +9,7 @@
 // model's rule gives.
 #pragma once
 
+#include "models/BadMinuteCount.h"
 #include "models/FloatErrors.h"
 #include "models/QueueSimInput.h"
 #include "models/RoundedQuotient.h"
@@ -73,9 +74,32 @@ public:
         return static_cast<std::uint32_t>(Arrivals * FSpec.ServiceValues + ServiceIndex);
     }
 
-    // Runs Count minutes. PairTable takes PairIndex values; the other forms take the two draws, with no
-    // zero service time among them (the drawer has already failed on that).
-    void RunPairs(const std::uint32_t* PairIndices, std::size_t Count);
+    // With few pairs (Pairs^2 <= 2048) and a queue that climbs on average, the pair table takes its
+    // minutes two at a time: one index stands for the pair indices First and Second of two minutes in
+    // a row, as First * Pairs + Second, so that a queue far from every limit costs one lookup per two
+    // minutes and a draw gives two minutes at once.
+    // IndexMinutes() is 2 then and 1 otherwise, and the indices run over 0 to IndexValues() - 1
+    // (Pairs^IndexMinutes()). A uniform index below Pairs^2 is a uniform First and an independent
+    // uniform Second below Pairs, since the map (First, Second) -> First * Pairs + Second is one to one
+    // onto [0, Pairs^2).
+    std::size_t IndexMinutes() const { return FIndexMinutes; }
+    std::uint32_t IndexValues() const { return FIndexValues; }
+    std::uint32_t JoinPairs(std::uint32_t First, std::uint32_t Second) const { return First * FPairs + Second; }
+    // The pair index of a minute of an index: Which is 0 for the first minute, 1 for the second.
+    std::uint32_t MinuteOfIndex(std::uint32_t Index, std::size_t Which) const
+    {
+        if (FIndexMinutes == 1) {
+            return Index;
+        }
+        return Which == 0 ? Index / FPairs : Index % FPairs;
+    }
+    // How many indices Count minutes take: an odd last minute takes an index of its own, whose second
+    // minute is never run.
+    std::size_t IndicesFor(std::size_t Count) const { return (Count + FIndexMinutes - 1) / FIndexMinutes; }
+
+    // Runs Count minutes. PairTable takes IndicesFor(Count) indices as above; the other forms take the
+    // two draws, with no zero service time among them (the drawer has already failed on that).
+    void RunPairs(const std::uint32_t* Indices, std::size_t Count);
     void RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count);
 
     std::uint32_t BadMinutes() const
@@ -101,22 +125,41 @@ private:
     std::vector<std::uint32_t> FSteps;
     std::vector<std::uint32_t> FLimits;
     bool FCountsGood = true;
+    // The two-minute pair table (see IndexMinutes): each minute's step and limit, the first minutes'
+    // and the second minutes' in tables of their own (eight-byte entries, which an address scales to
+    // without a shift), and for the stretches what the two minutes add to the queue together.
+    struct TMinuteEntry
+    {
+        std::uint32_t Step;
+        std::uint32_t Limit;
+    };
+    static constexpr std::uint64_t TwoMinuteLimit = 2048; // most indices of a two-minute table
+    std::uint32_t FPairs = 1;
+    std::size_t FIndexMinutes = 1;
+    std::uint32_t FIndexValues = 1;
+    std::vector<std::uint32_t> FTwoMinuteSteps;
+    std::vector<TMinuteEntry> FFirstMinutes;
+    std::vector<TMinuteEntry> FSecondMinutes;
     // The pair table's stretch of minutes where the queue is known to stay high (see RunPairs): from a
     // queue in [FFloor, FCeiling] the next StretchMinutes minutes neither clamp, nor wrap, nor fall
     // below any limit.
     static constexpr std::size_t StretchMinutes = 64;
+    static constexpr std::size_t ComputedPiece = 2048; // minutes the computed form counts at once
     std::int64_t FFloor = 1;
     std::int64_t FCeiling = 0;
     std::uint32_t FQueue = 0; // 0 to 2^31 - 1
     std::uint32_t FMinutes = 0;
     std::uint32_t FBelowLimit = 0; // the table forms' count
     std::uint32_t FBadMinutes = 0; // the computed form's count
+    // The computed form's queues of the minutes it is counting.
+    std::vector<std::uint32_t> FQueues;
 };
 
 // One run: the queue model over Input.SimulationTime minutes with draws from Drawer, which provides
-//   void DrawPairs(const TQueueMinutes&, std::uint32_t* PairIndices, std::size_t Count);
+//   void DrawPairs(const TQueueMinutes&, std::uint32_t* Indices, std::size_t Count);
 //   void DrawMinutes(const TDrawRanges&, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
 //                    std::size_t Count);
+// DrawPairs writes the IndicesFor(Count) indices of Count minutes (see IndexMinutes).
 // DrawMinutes fails with FailOnZeroServiceTime at the first zero service time, having drawn nothing
 // after it. Form must support the input; FastestForm always does.
 template <class TDrawer> double RunQueueModel(const TQueueSimInput& Input, TDrawer& Drawer, TMinuteForm Form)

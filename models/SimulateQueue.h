@@ -27,13 +27,25 @@ public:
     {
     }
 
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
+    // Draws exactly Count minutes; an index for an odd last minute gets 0 for the minute it never runs.
+    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* Indices, std::size_t Count)
     {
         const TDrawRanges& Ranges = Minutes.Ranges();
-        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+        const auto DrawPair = [&] {
             const std::uint32_t Arrivals = FSource.RandomBelow(Ranges.ArrivalBound);
             const std::uint32_t ServiceIndex = FSource.RandomBelow(Ranges.ServiceBound);
-            PairIndices[Minute] = Minutes.PairIndex(Arrivals, ServiceIndex);
+            return Minutes.PairIndex(Arrivals, ServiceIndex);
+        };
+        if (Minutes.IndexMinutes() == 1) {
+            for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+                Indices[Minute] = DrawPair();
+            }
+            return;
+        }
+        for (std::size_t Minute = 0; Minute < Count; Minute += 2) {
+            const std::uint32_t First = DrawPair();
+            const std::uint32_t Second = Minute + 1 < Count ? DrawPair() : 0;
+            Indices[Minute / 2] = Minutes.JoinPairs(First, Second);
         }
     }
 

@@ -60,7 +60,7 @@ public:
     {
         const std::int64_t Scaled = static_cast<std::int64_t>(ServiceTime) * Queue;
         const std::int64_t P = (DesksNegative ? -Scaled : Scaled) - FAllowedTimesDesks;
-        if (static_cast<std::uint64_t>(P + 2047) > 4094) [[likely]] {
+        if (static_cast<std::uint64_t>(P + SignMargin) > 2 * SignMargin) [[likely]] {
             return P > 0;
         }
         return ExceedsNearThreshold(Queue, ServiceTime, Scaled, P);
@@ -98,6 +98,10 @@ public:
 
     std::int32_t DeskCount() const { return FDeskCount; }
     std::int32_t AllowedWait() const { return FAllowedWait; }
+    std::int64_t AllowedTimesDesks() const { return FAllowedTimesDesks; }
+
+    // ExceedsFor decides by the sign of P alone when |P| > SignMargin (see Exceeds).
+    static constexpr std::int64_t SignMargin = 2047;
 
 private:
     static constexpr std::int64_t QueueEnd = std::int64_t {1} << 31;

@@ -341,6 +341,41 @@ TEST(SimulateQueueDifferential, LongRunsOfAGrowingQueue)
     }
 }
 
+// Few (arrivals, service time) pairs and more arrivals than the desks serve on average: the pair
+// table then takes two minutes an index, which these runs are checked to do. Odd lengths leave a last
+// minute of its own; lengths past one block carry the queue over.
+TQueueSimInput TwoMinuteInput(TRandom& Random)
+{
+    TQueueSimInput Input;
+    Input.MinServiceTime = static_cast<std::int32_t>(Uniform(Random, 1, 3));
+    Input.MaxServiceTime = Input.MinServiceTime + static_cast<std::int32_t>(Uniform(Random, 0, 3));
+    Input.DeskCount = static_cast<std::int32_t>(Uniform(Random, 1, 3));
+    // At least DeskCount + 1/2 arrivals a minute on average, at most DeskCount served; at most 15 * 3
+    // pairs, whose square is below 2048.
+    Input.MaxArrivals = static_cast<std::int32_t>(Uniform(Random, 2 * Input.DeskCount + 1, 2 * Input.DeskCount + 8));
+    Input.AllowedWait = static_cast<std::int32_t>(Uniform(Random, -1, 30));
+    Input.SimulationTime
+        = static_cast<std::int32_t>(Chance(Random, 0.5) ? Uniform(Random, 1, 300) : Uniform(Random, 1500, 4500));
+    return Input;
+}
+
+TEST(SimulateQueueDifferential, TwoMinuteIndicesOnRisingAndFallingQueues)
+{
+    TRandom Random(4242);
+    int Failures = 0;
+    int TwoMinuteRuns = 0;
+    for (int Case = 0; Case < 200 && Failures < MaxReportedFailures; ++Case) {
+        const TQueueSimInput Input = TwoMinuteInput(Random);
+        TwoMinuteRuns += TQueueMinutes(Input, TMinuteForm::PairTable).IndexMinutes() == 2 ? 1 : 0;
+        if (Case % 2 == 0) {
+            Failures += CompareOnDraws(Input, TPhasedDraws(Random));
+        } else {
+            Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) { return EdgeDraw(Random, Bound); });
+        }
+    }
+    EXPECT_EQ(TwoMinuteRuns, 200);
+}
+
 TEST(SimulateQueueDifferential, QueuesSteeredOntoTheThreshold)
 {
     TRandom Random(4242);
@@ -380,8 +415,10 @@ public:
         FInner.DrawPairs(Minutes, PairIndices, Count);
         const TDrawRanges& Ranges = Minutes.Ranges();
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            Log.push_back(static_cast<std::uint32_t>(PairIndices[Minute] / Ranges.ServiceValues));
-            Log.push_back(static_cast<std::uint32_t>(PairIndices[Minute] % Ranges.ServiceValues));
+            const std::size_t PerIndex = Minutes.IndexMinutes();
+            const std::uint32_t Pair = Minutes.MinuteOfIndex(PairIndices[Minute / PerIndex], Minute % PerIndex);
+            Log.push_back(static_cast<std::uint32_t>(Pair / Ranges.ServiceValues));
+            Log.push_back(static_cast<std::uint32_t>(Pair % Ranges.ServiceValues));
         }
     }
 
@@ -417,7 +454,9 @@ TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
     TRandom Random(777);
     int Failures = 0;
     for (int Case = 0; Case < 1200 && Failures < MaxReportedFailures; ++Case) {
-        TQueueSimInput Input = Case % 8 == 0 ? GrowingQueueInput(Random) : RandomInput(Random);
+        TQueueSimInput Input = Case % 8 == 0 ? GrowingQueueInput(Random)
+            : Case % 8 == 1                  ? TwoMinuteInput(Random)
+                                             : RandomInput(Random);
         if (Case % 8 != 0 && Chance(Random, 0.2)) {
             Input.SimulationTime = static_cast<std::int32_t>(Uniform(Random, 2049, 4500)); // more than one block
         }

@@ -1,0 +1,112 @@
+// The computed form's count of bad minutes over a block of known queues: its vector and portable
+// versions against the wait rule itself, minute by minute, on queues around the crossing and far
+// from it, for desks of both signs.
+
+#include "models/BadMinuteCount.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct TCountCase
+{
+    const char* Name;
+    std::int32_t DeskCount;
+    std::int32_t AllowedWait;
+    std::int32_t MinServiceTime;
+    std::uint32_t ServiceSpread; // service indices from 0 to ServiceSpread
+};
+
+void PrintTo(const TCountCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+const TCountCase CountCases[] = {
+    {"WideRange", 1'000'000, 1000, 1, 1'999'999'998u},
+    {"NegativeDesks", -7, -3, 1, 20},
+    {"NegativeServiceTimes", 5, -2, -30, 25},
+    {"NegativeDesksAndServiceTimes", -1'000'003, 40, -2'000'000'000, 1'999'999'000u},
+    {"WholeCrossings", 39, 25, 35, 8},
+    {"ZeroAllowedWait", 3, 0, 1, 4},
+    {"ThroughTheWrap", 12345, 77, 2'147'483'000, 1000},
+    {"ExtremeDesks", -2147483647 - 1, -1073741824, 2147483547, 100},
+};
+
+class BadMinuteCountTest : public testing::TestWithParam<TCountCase>
+{
+};
+
+TEST_P(BadMinuteCountTest, CountsWhatTheRuleSaysMinuteByMinute)
+{
+    const TCountCase& Case = GetParam();
+    const TWaitRule Rule(Case.DeskCount, Case.AllowedWait);
+    std::mt19937_64 Random(20261222);
+    constexpr std::size_t Minutes = 4000;
+    std::vector<std::uint32_t> Queues(Minutes);
+    std::vector<std::uint32_t> ServiceIndices(Minutes);
+    std::uint32_t Expected = 0;
+    for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+        std::uint32_t Index = 0;
+        std::int32_t ServiceTime = 0;
+        while (ServiceTime == 0) {
+            Index = static_cast<std::uint32_t>(Random() % (std::uint64_t {Case.ServiceSpread} + 1));
+            ServiceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime) + Index);
+        }
+        // Half the queues next to the exact crossing AllowedWait * DeskCount / ServiceTime, the rest
+        // anywhere, with 0 and the largest queue among them.
+        const std::int64_t Crossing
+            = static_cast<std::int64_t>(Case.AllowedWait) * Case.DeskCount / static_cast<std::int64_t>(ServiceTime);
+        std::int64_t Queue = 0;
+        switch (Random() % 4) {
+            case 0:
+            case 1:
+                Queue = Crossing + static_cast<std::int64_t>(Random() % 7) - 3;
+                break;
+            case 2:
+                Queue = static_cast<std::int64_t>(Random() % 0x80000000u);
+                break;
+            default:
+                Queue = Random() % 2 == 0 ? 0 : 0x7FFFFFFF;
+                break;
+        }
+        Queue = Queue < 0 ? 0 : (Queue > 0x7FFFFFFF ? 0x7FFFFFFF : Queue);
+        Queues[Minute] = static_cast<std::uint32_t>(Queue);
+        ServiceIndices[Minute] = Index;
+        Expected += ComputedWaitExceeds(static_cast<std::int32_t>(Queue), Case.DeskCount, ServiceTime, Case.AllowedWait)
+            ? 1u
+            : 0u;
+    }
+    const bool Negative = Case.DeskCount < 0;
+    // Lengths that leave every remainder of the four-minute groups.
+    for (const std::size_t Count : {Minutes, Minutes - 1, Minutes - 2, Minutes - 3, std::size_t {3}}) {
+        std::uint32_t ExpectedHere = 0;
+        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+            const auto ServiceTime
+                = static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime) + ServiceIndices[Minute]);
+            ExpectedHere += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Minute]), Case.DeskCount, ServiceTime,
+                                                Case.AllowedWait)
+                ? 1u
+                : 0u;
+        }
+        const auto Count1 = Negative
+            ? CountBadMinutes<true>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count)
+            : CountBadMinutes<false>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count);
+        const auto Count2 = Negative
+            ? CountBadMinutesPortable<true>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count)
+            : CountBadMinutesPortable<false>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count);
+        EXPECT_EQ(Count1, ExpectedHere) << Count << " minutes";
+        EXPECT_EQ(Count2, ExpectedHere) << Count << " minutes";
+    }
+    // Neither all good nor all bad, so that the count shows.
+    EXPECT_GT(Expected, 0u);
+    EXPECT_LT(Expected, Minutes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, BadMinuteCountTest, testing::ValuesIn(CountCases),
+                         [](const testing::TestParamInfo<TCountCase>& Info) { return Info.param.Name; });
+
+} // namespace
