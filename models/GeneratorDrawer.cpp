@@ -284,7 +284,9 @@ void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arr
 {
     FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
     FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
-    if (std::find(ServiceIndices, ServiceIndices + Count, Ranges.ZeroServiceIndex) != ServiceIndices + Count) {
+    // No draw is NoIndex, so there is nothing to look for when no service draw gives 0.
+    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
+        && std::find(ServiceIndices, ServiceIndices + Count, Ranges.ZeroServiceIndex) != ServiceIndices + Count) {
         FailOnZeroServiceTime(Ranges.DeskCount);
     }
 }
