@@ -70,13 +70,7 @@ TSummaryRow CountRow(const TRunLog& Log, const std::string& Name, const std::str
     Row.Label = Label;
     Row.Target = HasTarget ? "< " + Fixed(MaxSeconds, 1) + " s" : "";
     const TRunRecord* Run = Log.Find(Name);
-    if (Run == nullptr) {
-        Row.Mark = TMark::NotRun;
-        return Row;
-    }
-    if (!Run->Error.empty()) {
-        Row.Project = Run->Error;
-        Row.Mark = TMark::Error;
+    if (!RunCompleted(Run, Row)) {
         return Row;
     }
     Row.Project = Fixed(Run->RealSeconds, 3) + " s (" + Fixed(Run->Counter("per_report").value_or(0.0) * 1e9, 3)

@@ -140,13 +140,7 @@ TSummaryRow MemoryRow(const std::string& Label, const TRunRecord* Run)
 {
     TSummaryRow Row;
     Row.Label = Label;
-    if (Run == nullptr) {
-        Row.Mark = TMark::NotRun;
-        return Row;
-    }
-    if (!Run->Error.empty()) {
-        Row.Project = Run->Error;
-        Row.Mark = TMark::Error;
+    if (!RunCompleted(Run, Row)) {
         return Row;
     }
     Row.Project = "VmHWM " + KiB(Run->Counter("peak").value_or(0.0)) + ", +"

@@ -129,3 +129,17 @@ std::string Fixed(double Value, int Digits)
     Text << std::fixed << std::setprecision(Digits) << Value;
     return Text.str();
 }
+
+bool RunCompleted(const TRunRecord* Run, TSummaryRow& Row)
+{
+    if (Run == nullptr) {
+        Row.Mark = TMark::NotRun;
+        return false;
+    }
+    if (!Run->Error.empty()) {
+        Row.Project = Run->Error;
+        Row.Mark = TMark::Error;
+        return false;
+    }
+    return true;
+}

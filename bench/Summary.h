@@ -62,5 +62,9 @@ struct TSummary
     bool AnyError() const;
 };
 
+// True when Run finished without error, so its figures can fill Row; otherwise marks Row as not run, or
+// shows the run's error in it.
+bool RunCompleted(const TRunRecord* Run, TSummaryRow& Row);
+
 // Fixed-point text with Digits decimals.
 std::string Fixed(double Value, int Digits);

@@ -50,12 +50,7 @@ void AddWindowRows(const TRunLog& Log, TSummary& Summary)
     Row.Label = "Button3Click, longest count-up";
     Row.Target = "< " + Fixed(MaxSeconds, 1) + " s";
     const TRunRecord* Run = Log.Find(PressName);
-    if (Run == nullptr) {
-        Row.Mark = TMark::NotRun;
-    } else if (!Run->Error.empty()) {
-        Row.Project = Run->Error;
-        Row.Mark = TMark::Error;
-    } else {
+    if (RunCompleted(Run, Row)) {
         Row.Project = Fixed(Run->RealSeconds * 1e3, 3) + " ms";
         Row.Mark = Run->RealSeconds < MaxSeconds ? TMark::Pass : TMark::Fail;
     }

@@ -3,6 +3,7 @@
 // up to the need, and the returned value the last report. UBSan aborts on a signed overflow.
 #include "models/RequiredDeskCount.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzInput.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr std::int64_t LargestGap = 100000;
-
-std::int32_t ReadInt(const std::uint8_t* Data)
-{
-    std::uint32_t Bits;
-    std::memcpy(&Bits, Data, sizeof Bits);
-    return static_cast<std::int32_t>(Bits);
-}
 
 // The need worked out in 64 bits and reduced modulo 2^32 by hand, apart from DeskNeed's unsigned trick.
 std::int32_t WrappedNeed(std::int32_t ServiceTime, std::int32_t ArrivalsPerMinute)

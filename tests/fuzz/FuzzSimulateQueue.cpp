@@ -14,6 +14,7 @@
 #include "models/QueueMinutes.h"
 #include "models/SimulateQueue.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzInput.h"
 #include "tests/support/DirectSimulateQueue.h"
 
 #include <cmath>
@@ -71,13 +72,6 @@ template <class TRun> TOutcome Run(TRun&& Simulate, double& Share)
         FUZZ_CHECK(Error.Message() == u"Invalid floating point operation");
         return TOutcome::InvalidOp;
     }
-}
-
-std::int32_t ReadInt(const std::uint8_t* Data)
-{
-    std::uint32_t Bits;
-    std::memcpy(&Bits, Data, sizeof Bits);
-    return static_cast<std::int32_t>(Bits);
 }
 
 } // namespace
