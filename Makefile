@@ -1,5 +1,7 @@
-# A thin layer over CMake presets. Every target installs the Debian packages it needs first.
+# Developers' shortcuts over the scripts and CMake presets. A new machine needs none of this: ./run.sh and
+# ./test.sh install what they need, make included. Every target installs the Debian packages it needs first.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build run install package test test-dev test-asan bench format format-check clean fuzz soak
 
@@ -13,8 +15,8 @@ build: deps
 	cmake --preset app
 	cmake --build --preset app -j $(JOBS)
 
-run: build
-	scripts/run.sh build/app/ui/bankqueue
+run:
+	./run.sh
 
 # make install [PREFIX=/usr/local] [DESTDIR=staging root]
 PREFIX ?= /usr/local
@@ -27,29 +29,36 @@ package:
 	cmake --preset app
 	cmake --build --preset app -j $(JOBS) --target package
 
+# Everything, with the closing summary.
 test:
-	scripts/install-deps.sh test
-	$(MAKE) format-check test-dev test-asan
+	./test.sh
 
+# The developer build's tests, without the end-to-end runs, the soak and the system test.
 test-dev:
+	scripts/install-deps.sh test
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
-	ctest --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS) -LE '^(e2e|soak|system)$$'
 
 test-asan:
+	scripts/install-deps.sh test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# The libFuzzer targets (clang), FUZZ_SECONDS (default 30) each on a copy of the seed corpus.
+# Each libFuzzer target (clang) for FUZZ_SECONDS (default 30) on a copy of its seed corpus.
 fuzz:
 	scripts/install-deps.sh test
-	scripts/fuzz.sh
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 # Several hundred keyboard presses on the real program under Xvfb; SOAK_PRESSES to change how many.
-soak: build
+soak:
 	scripts/install-deps.sh test
-	scripts/soak.sh build/app/ui/bankqueue
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target bankqueue
+	ctest --preset dev -L '^soak$$'
 
 bench:
 	scripts/install-deps.sh bench
@@ -58,10 +67,10 @@ bench:
 	build/release/bench/bankqueue_bench
 
 format:
-	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	scripts/format.sh --fix
 
 format-check:
-	git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
+	scripts/format.sh
 
 clean:
 	rm -rf build

@@ -10,6 +10,12 @@ here=$(dirname "$0")
 . "$here/Common.sh"
 
 need_tools cpack dpkg-deb dpkg-shlibdeps file
+# OUT_DIR is emptied first, so it must be a folder of the build tree's own.
+build=$(realpath -m "$build") out=$(realpath -m "$out")
+case "$out" in
+  "$build"/?*) ;;
+  *) fail "OUT_DIR $out is not inside the build tree $build; refusing to empty it" ;;
+esac
 rm -rf "$out"
 mkdir -p "$out"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || {

@@ -2,8 +2,9 @@
 # Installs the package built by CheckDeb.sh on this machine with dpkg, starts the program the way its menu entry
 # does under a private Xvfb with a window manager, checks the window's caption and class, closes the window as
 # a user would (Alt+F4 through the window manager), and purges the package again, checking that none of its
-# files remain. Needs root; exits with 77 (skipped) without it, or when the machine already has the program
-# installed, which this test must not touch.
+# files remain. It changes the machine, so it runs only when asked for with BANKQUEUE_SYSTEM_TESTS=1 (the
+# fresh-root test does, inside a root of its own). Needs root; exits with 77 (skipped) without it, without
+# being asked, or when the machine already has the program installed, which this test must not touch.
 #   CheckDpkgInstall.sh DEB_DIR PROJECT_VERSION
 set -euo pipefail
 deb_dir=$1 version=$2
@@ -17,12 +18,15 @@ skip() {
 caption="Моделирование очереди в банке"
 deb=$deb_dir/bankqueue_$version-1_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (the install.deb test makes it)"
+[ "${BANKQUEUE_SYSTEM_TESTS:-0}" = 1 ] ||
+  skip "this test installs and purges the package on this machine; BANKQUEUE_SYSTEM_TESTS=1 runs it"
 [ "$(id -u)" -eq 0 ] || skip "installing a package with dpkg needs root; run the tests as root to include this one"
 need_tools dpkg Xvfb openbox xdotool xprop flock
 
-# Test runs in other build trees would install and purge the same package: one at a time.
-exec 9>"${TMPDIR:-/tmp}/bankqueue-dpkg-test.lock"
-flock -w 120 9 || fail "another run of this test holds ${TMPDIR:-/tmp}/bankqueue-dpkg-test.lock"
+# Test runs in other build trees would install and purge the same package: one at a time, holding a lock on
+# dpkg's own folder, which leaves no file behind (dpkg itself locks files inside it, not the folder).
+exec 9</var/lib/dpkg
+flock -w 120 9 || fail "another run of this test holds the lock on /var/lib/dpkg"
 
 if dpkg-query -W -f='${Status}' bankqueue 2>/dev/null | grep -q 'ok installed'; then
   skip "the package bankqueue is installed on this machine; remove it (dpkg --purge bankqueue) to run this test"
