@@ -1,12 +1,22 @@
 # The Debian package, built by CPack from what `cmake --install` installs (data/CMakeLists.txt):
 #   cmake --build BUILD --target package      or      make package
-set(BANKQUEUE_MAINTAINER "Bankqueue developers <bankqueue@example.org>"
-    CACHE STRING "Maintainer field of the Debian package: a name and an e-mail address")
+# The package's Maintainer field names whoever builds it: -DBANKQUEUE_MAINTAINER, or else DEBFULLNAME and DEBEMAIL
+# from the environment at configure time, the variables Debian's own tools read. There is no made-up default;
+# without one the package build stops (DebianExtras.cmake).
+set(BANKQUEUE_MAINTAINER "" CACHE STRING
+    "Maintainer field of the Debian package, 'Name <address>'; empty: \"$DEBFULLNAME <$DEBEMAIL>\"")
+if(NOT BANKQUEUE_MAINTAINER STREQUAL "")
+  set(Maintainer "${BANKQUEUE_MAINTAINER}")
+elseif(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  set(Maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(Maintainer "")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bankqueue)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "${BANKQUEUE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${Maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "model of the queue at a bank's cash desks")
 # CPack indents these lines under the summary as the extended description; Debian wants them under 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -29,7 +39,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_NAME bankqueue)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BANKQUEUE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${Maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps. The window is laid out in fixed pixel positions for the Tahoma
@@ -37,6 +47,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # so it is a dependency rather than a recommendation.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wine)
+set(CPACK_BANKQUEUE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianExtras.cmake)
 
 # Debian wants the licence of every package in /usr/share/doc/<package>/copyright; `make install` gets it too.
 include(GNUInstallDirs)

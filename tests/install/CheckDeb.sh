@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack into OUT_DIR, and checks its control fields (the
-# library dependencies computed by dpkg-shlibdeps, fonts-wine named explicitly) and its contents (the expected
-# files, owned by root, with the usual modes, the binary stripped). The package is left in OUT_DIR for the
-# test that installs it.
+# library dependencies computed by dpkg-shlibdeps, fonts-wine named explicitly), its contents (the expected
+# files, the Debian changelog and lintian's overrides, owned by root, with the usual modes, the binary stripped), and that lintian
+# finds neither an error nor a warning. The package is left in OUT_DIR for the test that installs it. The
+# Maintainer field is a test value: a real package names whoever builds it.
 #   CheckDeb.sh BUILD_DIR OUT_DIR EXPECTED_FILES PROJECT_VERSION
 set -euo pipefail
 build=$1 out=$2 expected=$3 version=$4
 here=$(dirname "$0")
 . "$here/Common.sh"
 
-need_tools cpack dpkg-deb dpkg-shlibdeps file
+need_tools cpack dpkg-deb dpkg-shlibdeps file lintian
 # OUT_DIR is emptied first, so it must be a folder of the build tree's own.
 build=$(realpath -m "$build") out=$(realpath -m "$out")
 case "$out" in
@@ -18,7 +19,9 @@ case "$out" in
 esac
 rm -rf "$out"
 mkdir -p "$out"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || {
+maintainer="Package Test <package-test@bankqueue.test>"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$maintainer" \
+  >"$out/cpack.log" 2>&1 || {
   cat "$out/cpack.log"
   fail "cpack failed"
 }
@@ -35,7 +38,7 @@ expect_field Package bankqueue
 expect_field Version "$version-1"
 expect_field Architecture "$arch"
 expect_field Section math
-[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is no 'Name <address>'"
+expect_field Maintainer "$maintainer"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -gt 1 ] || fail "the Description has no extended part: $description"
 awk 'length > 80 { print; bad = 1 } END { exit bad }' <<<"$description" || fail "Description lines over 80 columns"
@@ -49,7 +52,7 @@ done
 # Contents: regular files as ./usr/PATH, owner, mode.
 dpkg-deb --contents "$deb" >"$out/contents"
 awk '$1 ~ /^-/ { sub(/^\.\/usr\//, "", $6); print $6 }' "$out/contents" | LC_ALL=C sort >"$out/files"
-LC_ALL=C sort "$expected" | diff -u - "$out/files" || fail "the package's files differ from $expected (- expected, + packed)"
+{ cat "$expected" && printf '%s\n' share/doc/bankqueue/changelog.Debian.gz share/lintian/overrides/bankqueue; } | LC_ALL=C sort | diff -u - "$out/files" || fail "the package's files differ from $expected (- expected, + packed)"
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$out/contents" || fail "files not owned by root/root"
 awk '$1 ~ /^-/ && !(($6 == "./usr/bin/bankqueue" && $1 == "-rwxr-xr-x") || ($6 != "./usr/bin/bankqueue" && $1 == "-rw-r--r--")) {
        print; bad = 1 } END { exit bad }' "$out/contents" || fail "files with unusual modes"
@@ -60,4 +63,17 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/bankqueue >"$out/bankqueue"
 file "$out/bankqueue" | grep -q ', stripped' || fail "the packed binary is not stripped: $(file -b "$out/bankqueue")"
 rm "$out/bankqueue"
 
-echo "built $(basename "$deb"): Depends: $(field Depends)"
+changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/bankqueue/changelog.Debian.gz | gzip -dc)
+head -n 1 <<<"$changelog" | grep -qxF "bankqueue ($version-1) unstable; urgency=medium" ||
+  fail "the changelog does not start with this version: $(head -n 1 <<<"$changelog")"
+grep -qF -- " -- $maintainer  " <<<"$changelog" || fail "the changelog is not signed by the maintainer"
+
+# lintian's own exit status counts only errors by default. It leaves a cache file in its TMPDIR: one of ours.
+mkdir -p "$out/lintian-tmp"
+TMPDIR=$out/lintian-tmp lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || {
+  cat "$out/lintian.log"
+  fail "lintian finds errors or warnings in $(basename "$deb")"
+}
+
+rm -rf "$out/lintian-tmp"
+echo "built $(basename "$deb"): Depends: $(field Depends); lintian finds nothing to report"
