@@ -44,30 +44,36 @@ mirror=$(awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' <<<"$sources")
 
 mkdir -p build
 root=$(mktemp -d "$source/build/fresh-root.XXXXXX")
-mounts=()
+child=""
 
+# The mount points inside the root, deepest first: ours, and any a broken-off debootstrap left.
+mounts_in_root() {
+  awk -v root="$root" 'index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo | LC_ALL=C sort -r
+}
 # Ends whatever still runs inside the root (a test's X server, say), which would keep its mounts busy.
 stop_processes_in_root() {
-  local proc pid
+  local proc
   for proc in /proc/[0-9]*; do
-    pid=${proc#/proc/}
-    [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "$pid" 2>/dev/null
+    [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null
   done
   return 0
-}
-still_mounted() {
-  awk -v root="$root" '$5 == root || index($5, root "/") == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo
 }
 cleanup() {
   set +e
   trap - EXIT INT TERM HUP
+  # A step runs in a session of its own (run_child): end all of it before the root goes.
+  if [ -n "$child" ]; then
+    kill -TERM -- "-$child" 2>/dev/null
+    wait "$child" 2>/dev/null
+  fi
   stop_processes_in_root
-  local i
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount -R "${mounts[i]}" 2>/dev/null || umount -R -l "${mounts[i]}"
-  done
-  # Only a root with nothing mounted in it is removed: a bind mount of /dev must never be emptied.
-  if still_mounted; then
+  local mount_point
+  while read -r mount_point; do
+    umount -R "$mount_point" 2>/dev/null || umount -R -l "$mount_point"
+  done < <(mounts_in_root)
+  # Only a root with nothing mounted in it is removed (a bind mount of /dev must never be emptied), and
+  # --one-file-system keeps rm off any mount it did not see.
+  if [ -n "$(mounts_in_root)" ]; then
     echo "fresh-root-test.sh: $root still has mounts; left in place" >&2
   else
     rm -rf --one-file-system "$root"
@@ -78,17 +84,21 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-mount_in_root() {
-  local target=$root/$1
-  shift
-  mkdir -p "$target"
-  mount "$@" "$target"
-  mounts+=("$target")
+# run_child COMMAND...: runs COMMAND in a session of its own and waits for it. bash runs a trap only
+# once a foreground command has ended; waiting on a background one lets a signal end the run at once,
+# and cleanup ends the whole session, chroot'ed processes included.
+run_child() {
+  setsid "$@" &
+  child=$!
+  local status=0
+  wait "$child" || status=$?
+  child=""
+  return "$status"
 }
 
 start=$SECONDS
-run_step "fresh root: debootstrap --variant=minbase bookworm from $mirror" fresh-root-debootstrap \
-  debootstrap --variant=minbase bookworm "$root" "$mirror"
+run_child bash -c '. scripts/lib/steps.sh && run_step "$1" fresh-root-debootstrap debootstrap --variant=minbase bookworm "$2" "$3"' \
+  _ "fresh root: debootstrap --variant=minbase bookworm from $mirror" "$root" "$mirror"
 
 # The new machine fetches from the same sources, with this machine's fetch settings (a snapshot mirror
 # may need its Release files' dates unchecked, say).
@@ -101,19 +111,18 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$root" --one-top-level=src -xf -
 
-mount_in_root proc -t proc proc
-mount_in_root sys -t sysfs sysfs
-mount_in_root dev --rbind /dev
+mount -t proc proc "$root/proc"
+mount -t sysfs sysfs "$root/sys"
+mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
-mount_in_root tmp -t tmpfs tmpfs
+mount -t tmpfs tmpfs "$root/tmp"
 
 echo "fresh root: running ./test.sh inside, as root with a bare environment"
 log=$steps_logs/fresh-root-test.log
-set +e
-chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-  BANKQUEUE_SYSTEM_TESTS=1 /bin/bash -c 'cd /src && ./test.sh' 2>&1 | tee "$log" | sed -u 's/^/  fresh root | /'
-status=${PIPESTATUS[0]}
-set -e
+status=0
+run_child bash -c 'chroot "$1" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  HOME=/root BANKQUEUE_SYSTEM_TESTS=1 /bin/bash -c "cd /src && ./test.sh" 2>&1 | tee "$2" | sed -u "s/^/  fresh root | /"
+  exit "${PIPESTATUS[0]}"' _ "$root" "$log" || status=$?
 
 # The run inside closes with "N passed, M failed"; without it the run broke off.
 total=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1)
