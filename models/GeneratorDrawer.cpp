@@ -132,8 +132,8 @@ TGeneratorDrawer::TDigitPlan TGeneratorDrawer::PlanDigits(std::uint32_t Base)
         Power *= Base;
         ++Digits;
     }
-    const std::uint64_t Range = std::uint64_t {1} << 32;
-    return {Base, Digits, static_cast<std::uint32_t>(Range % Power)};
+    // Power <= 2^24, so the threshold of 32-bit words below Power is RandomBelow's own.
+    return {Base, Digits, RejectThreshold(static_cast<std::uint32_t>(Power))};
 }
 
 std::size_t TGeneratorDrawer::GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Plan,
@@ -257,7 +257,7 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
         std::fill(Out, Out + Count, 0u); // a bound of 0 or 1 has the single value 0
         return;
     }
-    const auto Reject = static_cast<std::uint32_t>((std::uint64_t {1} << 32) % Bound);
+    const std::uint32_t Reject = StreamReject(Bound);
     while (Count > 0) {
         if (Stream.Used == Stream.Count) {
             FGenerator.Fill(FWords, BufferRounds);

@@ -61,17 +61,22 @@ public:
     static std::size_t BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
                                            std::uint32_t* Out);
 
+    // The threshold of the stream of draws below Bound (at least 2): RandomBelow's, 2^32 mod Bound.
+    static std::uint32_t StreamReject(std::uint32_t Bound) { return RejectThreshold(Bound); }
     // The values below Bound (at least 2) that the 2 * WordCount halves of Words give, in order,
-    // rejected halves skipped. Reject is 2^32 mod Bound; Out needs room for 2 * WordCount + 8
+    // rejected halves skipped. Reject is StreamReject(Bound); Out needs room for 2 * WordCount + 8
     // values. WordCount is a multiple of GroupWords. Returns how many it wrote.
     static std::size_t ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
                                    std::uint32_t Reject, std::uint32_t* Out);
     static std::size_t ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
                                            std::uint32_t Reject, std::uint32_t* Out);
 
-private:
+    // Every batch of draws comes from one TRandomGenerator::Fill of BufferRounds rounds, its words
+    // taken in order.
     static constexpr std::size_t BufferRounds = 4;
     static constexpr std::size_t BufferWords = BufferRounds * TRandomGenerator::Streams;
+
+private:
     static constexpr std::size_t BatchGroups = BufferWords / GroupWords;
 
     // A stream of draws below one bound, with the values left over from its last batch of words.

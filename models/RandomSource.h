@@ -12,6 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// T = 2^L mod N for L-bit words and N >= 1, as (2^L - N) mod N: multiply-and-reject turns away
+// exactly the words whose low product word is below T (see UniformBelow). The one threshold of every
+// draw the program makes: UniformBelow here, and the queue model's batched draws (TGeneratorDrawer),
+// which use it for their values and their digit plans.
+template <class TWord> constexpr TWord RejectThreshold(TWord N)
+{
+    return static_cast<TWord>(static_cast<TWord>(0 - N) % N);
+}
+
 // Lemire's multiply-and-reject: a value from 0 to N - 1, exactly uniform when Next() yields uniform
 // words of type TWord; 0 when N is 0. Written for any unsigned word so that a test can check it
 // exhaustively on 8-bit words.
@@ -30,7 +39,7 @@ template <class TWord, class TNext> TWord UniformBelow(TWord N, TNext&& Next)
     TWord Low;
     TWord High = MulWide(static_cast<TWord>(Next()), N, Low);
     if (Low < N) {
-        const TWord Threshold = static_cast<TWord>(static_cast<TWord>(0 - N) % N);
+        const TWord Threshold = RejectThreshold(N);
         while (Low < Threshold) {
             High = MulWide(static_cast<TWord>(Next()), N, Low);
         }
