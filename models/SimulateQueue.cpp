@@ -1,7 +1,7 @@
 #include "models/SimulateQueue.h"
 
-#include "models/GeneratorDrawer.h"
 #include "models/RandomSource.h"
+#include "models/engine/GeneratorDrawer.h"
 
 double SimulateQueue(const TQueueSimInput& Input)
 {

@@ -11,11 +11,11 @@
 // 2048 so the hand-over between blocks is crossed; zero and negative values stay, as they are cases
 // of their own.
 #include "models/FloatErrors.h"
-#include "models/QueueMinutes.h"
+#include "models/engine/QueueMinutes.h"
 #include "models/SimulateQueue.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzInput.h"
-#include "tests/support/DirectSimulateQueue.h"
+#include "models/QueueModelDefinition.h"
 
 #include <cmath>
 #include <cstdint>
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     TScriptedSource DirectSource(Data + 24, Size - 24);
     double DirectShare = 0;
-    const TOutcome Direct = Run([&] { return DirectSimulateQueue(Input, DirectSource); }, DirectShare);
+    const TOutcome Direct = Run([&] { return SimulateQueueAsDefined(Input, DirectSource); }, DirectShare);
     if (Input.SimulationTime == 0)
         FUZZ_CHECK(Direct == TOutcome::InvalidOp);
     if (Input.SimulationTime > 0 && Input.DeskCount == 0)

@@ -3,9 +3,9 @@
 // on the same generator words it draws the same values, and its thresholds leave every value exactly
 // as many words.
 
-#include "models/GeneratorDrawer.h"
+#include "models/engine/GeneratorDrawer.h"
 
-#include "models/QueueMinutes.h"
+#include "models/engine/QueueMinutes.h"
 #include "models/RandomSource.h"
 
 #include <algorithm>

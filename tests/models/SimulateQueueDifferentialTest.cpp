@@ -4,12 +4,12 @@
 // threshold, short and non-positive run lengths. Every share must agree bit for bit and every error
 // in kind, and both runs must make the same calls in the same order.
 
-#include "models/GeneratorDrawer.h"
+#include "models/engine/GeneratorDrawer.h"
 #include "models/RandomSource.h"
 #include "models/SimulateQueue.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
-#include "tests/support/DirectSimulateQueue.h"
+#include "models/QueueModelDefinition.h"
 
 #include <cmath>
 #include <cstdint>
@@ -187,7 +187,7 @@ const char* FormName(TMinuteForm Form)
 template <class TPolicy> int CompareOnDraws(const TQueueSimInput& Input, TPolicy Policy)
 {
     TRecordingSource<TPolicy> Recorder(std::move(Policy));
-    const TRunOutcome Expected = OutcomeOf([&] { return DirectSimulateQueue(Input, Recorder); });
+    const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Recorder); });
     int Failures = 0;
     for (const TMinuteForm Form : {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed}) {
         if (!TQueueMinutes::Supports(Form, Input)) {
@@ -466,7 +466,7 @@ TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
         const TRunOutcome Actual
             = OutcomeOf([&] { return RunQueueModel(Input, Drawer, TQueueMinutes::FastestForm(Input)); });
         TScriptedSource Replay(Drawer.Log);
-        const TRunOutcome Expected = OutcomeOf([&] { return DirectSimulateQueue(Input, Replay); });
+        const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); });
         // Every draw must be in range, as the reference would assume of its source.
         bool InRange = !Replay.Overrun() && Replay.Log().size() == Drawer.Log.size();
         for (const TDraw& Draw : Replay.Log()) {

@@ -7,7 +7,7 @@
 #include "models/RandomSource.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
-#include "tests/support/DirectSimulateQueue.h"
+#include "models/QueueModelDefinition.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ protected:
 
 TEST_P(ScriptedRunTest, ReferenceModel)
 {
-    Check("reference", [&](TScriptedSource& Source) { return DirectSimulateQueue(GetParam().Input, Source); });
+    Check("reference", [&](TScriptedSource& Source) { return SimulateQueueAsDefined(GetParam().Input, Source); });
 }
 
 TEST_P(ScriptedRunTest, SimulateQueueWithSource)

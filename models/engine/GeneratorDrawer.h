@@ -20,8 +20,8 @@
 // portable code otherwise; both give the same values in the same order.
 #pragma once
 
-#include "models/QueueMinutes.h"
-#include "models/RandomSource.h"
+#include "models/engine/QueueMinutes.h"
+#include "models/engine/RandomGenerator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "models/QueueMinutes.h"
+#include "models/engine/QueueMinutes.h"
 
 #include <algorithm>
 

@@ -9,11 +9,11 @@
 // model's rule gives.
 #pragma once
 
-#include "models/BadMinuteCount.h"
 #include "models/FloatErrors.h"
 #include "models/QueueSimInput.h"
-#include "models/RoundedQuotient.h"
-#include "models/WaitRule.h"
+#include "models/engine/BadMinuteCount.h"
+#include "models/engine/RoundedQuotient.h"
+#include "models/engine/WaitRule.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -155,14 +155,21 @@ private:
     std::vector<std::uint32_t> FQueues;
 };
 
-// One run: the queue model over Input.SimulationTime minutes with draws from Drawer, which provides
-//   void DrawPairs(const TQueueMinutes&, std::uint32_t* Indices, std::size_t Count);
-//   void DrawMinutes(const TDrawRanges&, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-//                    std::size_t Count);
-// DrawPairs writes the IndicesFor(Count) indices of Count minutes (see IndexMinutes).
-// DrawMinutes fails with FailOnZeroServiceTime at the first zero service time, having drawn nothing
-// after it. Form must support the input; FastestForm always does.
-template <class TDrawer> double RunQueueModel(const TQueueSimInput& Input, TDrawer& Drawer, TMinuteForm Form)
+// What a run draws its minutes from, block by block. DrawPairs writes the IndicesFor(Count) indices of
+// Count minutes of the pair table (see IndexMinutes), each uniform below IndexValues(). DrawMinutes
+// writes Count minutes' arrivals and service draws and fails with FailOnZeroServiceTime at the first
+// zero service time, having drawn nothing after it.
+template <class TDrawer>
+concept QueueDrawer = requires(TDrawer& Drawer, const TQueueMinutes& Minutes, const TDrawRanges& Ranges,
+                               std::uint32_t* Out, std::size_t Count)
+{
+    Drawer.DrawPairs(Minutes, Out, Count);
+    Drawer.DrawMinutes(Ranges, Out, Out, Count);
+};
+
+// One run: the queue model over Input.SimulationTime minutes with draws from Drawer. Form must support
+// the input; FastestForm always does.
+template <QueueDrawer TDrawer> double RunQueueModel(const TQueueSimInput& Input, TDrawer& Drawer, TMinuteForm Form)
 {
     constexpr std::size_t Block = 2048;
     if (Input.SimulationTime <= 0) {

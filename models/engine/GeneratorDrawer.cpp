@@ -1,18 +1,15 @@
-#include "models/GeneratorDrawer.h"
+#include "models/engine/GeneratorDrawer.h"
+
+#include "models/engine/CpuDispatch.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define BANKQUEUE_AVX2_DIGITS 1
-#endif
-
 namespace {
 
-#if defined(BANKQUEUE_AVX2_DIGITS)
+#if defined(BANKQUEUE_AVX2)
 
 // Moving 32-bit halves within the 64-bit lanes with shuffles and blends rather than shifts: on some
 // processors (Zen 1) vector shifts have a single port, which the generator already keeps busy.
@@ -109,12 +106,6 @@ __attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::ui
     return static_cast<std::size_t>(Out - Start);
 }
 
-bool ProcessorHasAvx2()
-{
-    static const bool Has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return Has;
-}
-
 #endif
 
 std::uint32_t Low32(std::uint64_t Value)
@@ -173,7 +164,7 @@ std::size_t TGeneratorDrawer::GroupDigitsPortable(const std::uint64_t* Words, co
 std::size_t TGeneratorDrawer::BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
                                           std::uint32_t* Out)
 {
-#if defined(BANKQUEUE_AVX2_DIGITS)
+#if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return BatchDigitsAvx2(Words, Groups, Plan, Out);
     }
@@ -243,7 +234,7 @@ std::size_t TGeneratorDrawer::ValuesBelowPortable(const std::uint64_t* Words, st
 std::size_t TGeneratorDrawer::ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
                                           std::uint32_t Reject, std::uint32_t* Out)
 {
-#if defined(BANKQUEUE_AVX2_DIGITS)
+#if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return ValuesBelowAvx2(Words, WordCount, Bound, Reject, Out);
     }
