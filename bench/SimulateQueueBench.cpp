@@ -3,9 +3,9 @@
 #include "bench/MtRandomSource.h"
 #include "bench/PeakMemory.h"
 #include "bench/QueueCases.h"
+#include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "models/SimulateQueue.h"
-#include "models/QueueModelDefinition.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

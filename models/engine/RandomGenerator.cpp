@@ -14,20 +14,31 @@ std::uint64_t SplitMix64(std::uint64_t& Counter)
 
 #if defined(BANKQUEUE_AVX2)
 
-// Four streams' words, one 256-bit register; loaded and stored in place, at any 8-byte alignment.
-using TFourLanes = std::uint64_t __attribute__((vector_size(32), aligned(8), may_alias));
+// Four streams' words: TFourLanes in a register, TStoredLanes in memory, loaded and stored in place
+// at any 8-byte alignment. The alignment is lowered on a typedef of its own: written on the vector's
+// typedef, clang applies aligned(8) to the element and keeps the vector's 32, and would then assume
+// 32-byte aligned buffers. A type deduced from TStoredLanes (a template parameter, auto) loses the
+// lowered alignment, so XoshiroStep works on register values only and the pointers are declared with
+// their type.
+typedef std::uint64_t TFourLanes __attribute__((vector_size(32)));
+typedef TFourLanes TStoredLanes __attribute__((aligned(8), may_alias));
+static_assert(alignof(TStoredLanes) == 8);
 
 // The eight streams side by side, four to a register, each stepped by XoshiroStep as in FillPortable.
 __attribute__((target("avx2"))) void FillAvx2(std::uint64_t (&State)[4][TRandomGenerator::Streams],
                                               std::uint64_t* Words, std::size_t Rounds)
 {
-    auto* Rows = reinterpret_cast<TFourLanes*>(&State[0][0]); // row I, half H at Rows[2 * I + H]
+    TStoredLanes* Rows = reinterpret_cast<TStoredLanes*>(&State[0][0]); // row I, half H at Rows[2 * I + H]
     TFourLanes S0a = Rows[0], S0b = Rows[1], S1a = Rows[2], S1b = Rows[3];
     TFourLanes S2a = Rows[4], S2b = Rows[5], S3a = Rows[6], S3b = Rows[7];
     for (std::size_t R = 0; R < Rounds; ++R) {
-        auto* Out = reinterpret_cast<TFourLanes*>(Words + R * TRandomGenerator::Streams);
-        XoshiroStep(Out[0], S0a, S1a, S2a, S3a);
-        XoshiroStep(Out[1], S0b, S1b, S2b, S3b);
+        TFourLanes OutA;
+        TFourLanes OutB;
+        XoshiroStep(OutA, S0a, S1a, S2a, S3a);
+        XoshiroStep(OutB, S0b, S1b, S2b, S3b);
+        TStoredLanes* Out = reinterpret_cast<TStoredLanes*>(Words + R * TRandomGenerator::Streams);
+        Out[0] = OutA;
+        Out[1] = OutB;
     }
     Rows[0] = S0a, Rows[1] = S0b, Rows[2] = S1a, Rows[3] = S1b;
     Rows[4] = S2a, Rows[5] = S2b, Rows[6] = S3a, Rows[7] = S3b;

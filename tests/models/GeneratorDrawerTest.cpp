@@ -5,8 +5,8 @@
 
 #include "models/engine/GeneratorDrawer.h"
 
-#include "models/engine/QueueMinutes.h"
 #include "models/RandomSource.h"
+#include "models/engine/QueueMinutes.h"
 
 #include <algorithm>
 #include <cstdint>

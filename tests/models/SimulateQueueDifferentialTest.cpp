@@ -4,12 +4,13 @@
 // threshold, short and non-positive run lengths. Every share must agree bit for bit and every error
 // in kind, and both runs must make the same calls in the same order.
 
-#include "models/engine/GeneratorDrawer.h"
+#include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "models/SimulateQueue.h"
+#include "models/engine/DrawRecorder.h"
+#include "models/engine/GeneratorDrawer.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
-#include "models/QueueModelDefinition.h"
 
 #include <cmath>
 #include <cstdint>
@@ -400,55 +401,6 @@ TEST(SimulateQueueDifferential, QueuesSteeredOntoTheThreshold)
     }
 }
 
-// Records what the program's drawer hands the core, as the calls a source would have answered, so
-// that the reference can replay it. On a zero service time it records up to that minute.
-class TRecordingDrawer
-{
-public:
-    explicit TRecordingDrawer(TRandomGenerator& Generator)
-        : FInner(Generator)
-    {
-    }
-
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
-    {
-        FInner.DrawPairs(Minutes, PairIndices, Count);
-        const TDrawRanges& Ranges = Minutes.Ranges();
-        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            const std::size_t PerIndex = Minutes.IndexMinutes();
-            const std::uint32_t Pair = Minutes.MinuteOfIndex(PairIndices[Minute / PerIndex], Minute % PerIndex);
-            Log.push_back(static_cast<std::uint32_t>(Pair / Ranges.ServiceValues));
-            Log.push_back(static_cast<std::uint32_t>(Pair % Ranges.ServiceValues));
-        }
-    }
-
-    void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                     std::size_t Count)
-    {
-        const auto Record = [&] {
-            for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-                Log.push_back(Arrivals[Minute]);
-                Log.push_back(ServiceIndices[Minute]);
-                if (ServiceIndices[Minute] == Ranges.ZeroServiceIndex) {
-                    break;
-                }
-            }
-        };
-        try {
-            FInner.DrawMinutes(Ranges, Arrivals, ServiceIndices, Count);
-        } catch (...) {
-            Record();
-            throw;
-        }
-        Record();
-    }
-
-    std::vector<std::uint32_t> Log;
-
-private:
-    TGeneratorDrawer FInner;
-};
-
 TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
 {
     TRandom Random(777);
@@ -462,16 +414,14 @@ TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
         }
         const std::uint64_t Seed = Random();
         TRandomGenerator Generator(Seed);
-        TRecordingDrawer Drawer(Generator);
+        TGeneratorDrawer Program(Generator);
+        TRecordingDrawer Drawer(Program);
         const TRunOutcome Actual
             = OutcomeOf([&] { return RunQueueModel(Input, Drawer, TQueueMinutes::FastestForm(Input)); });
-        TScriptedSource Replay(Drawer.Log);
+        TReplaySource Replay(Drawer.Log());
         const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); });
-        // Every draw must be in range, as the reference would assume of its source.
-        bool InRange = !Replay.Overrun() && Replay.Log().size() == Drawer.Log.size();
-        for (const TDraw& Draw : Replay.Log()) {
-            InRange = InRange && (Draw.Bound == 0 ? Draw.Value == 0 : Draw.Value < Draw.Bound);
-        }
+        // Every draw must be in range, as the definition assumes of its source, and all of them used.
+        const bool InRange = Replay.Faithful();
         if (Actual != Expected || !InRange) {
             ADD_FAILURE() << Describe(Input) << " seed " << Seed << ": reference " << Expected << ", program " << Actual
                           << (InRange ? "" : "; draws out of range or not all used");

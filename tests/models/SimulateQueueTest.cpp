@@ -4,10 +4,10 @@
 
 #include "models/SimulateQueue.h"
 
+#include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
-#include "models/QueueModelDefinition.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
