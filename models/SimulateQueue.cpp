@@ -5,6 +5,7 @@
 
 double SimulateQueue(const TQueueSimInput& Input)
 {
+    const TRunPlan Plan(Input);
     TGeneratorDrawer Drawer(ProgramRandom());
-    return RunQueueModel(Input, Drawer, TQueueMinutes::FastestForm(Input));
+    return RunQueueModel(Plan, Drawer, Plan.FastestForm());
 }

@@ -17,6 +17,7 @@
 
 #include "models/QueueModelDefinition.h"
 #include "models/QueueSimInput.h"
+#include "models/engine/RunQueueModel.h"
 #include "models/engine/SourceDrawer.h"
 
 // Draws from the program's random source. Throws EZeroDivide or EInvalidOp on a division by zero.
@@ -27,6 +28,7 @@ double SimulateQueue(const TQueueSimInput& Input);
 // minute whose service time is 0.
 template <RandomBelowSource TSource> double SimulateQueue(const TQueueSimInput& Input, TSource& Source)
 {
+    const TRunPlan Plan(Input);
     TSourceDrawer<TSource> Drawer(Source);
-    return RunQueueModel(Input, Drawer, TQueueMinutes::FastestForm(Input));
+    return RunQueueModel(Plan, Drawer, Plan.FastestForm());
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "models/QueueModelDefinition.h"
-#include "models/engine/QueueMinutes.h"
+#include "models/engine/RunQueueModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +22,13 @@ public:
     {
     }
 
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
+    void DrawPairs(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                   std::size_t Count)
     {
-        FInner.DrawPairs(Minutes, PairIndices, Count);
-        const TDrawRanges& Ranges = Minutes.Ranges();
-        const std::size_t PerIndex = Minutes.IndexMinutes();
+        FInner.DrawPairs(Ranges, Indexing, PairIndices, Count);
+        const std::size_t PerIndex = Indexing.MinutesPerIndex;
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            const std::uint32_t Pair = Minutes.MinuteOfIndex(PairIndices[Minute / PerIndex], Minute % PerIndex);
+            const std::uint32_t Pair = Indexing.MinuteOfIndex(PairIndices[Minute / PerIndex], Minute % PerIndex);
             FLog.push_back(static_cast<std::uint32_t>(Pair / Ranges.ServiceValues));
             FLog.push_back(static_cast<std::uint32_t>(Pair % Ranges.ServiceValues));
         }

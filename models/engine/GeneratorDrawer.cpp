@@ -182,17 +182,16 @@ std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, st
     return Written;
 }
 
-void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t MinuteCount)
+void TGeneratorDrawer::DrawPairs(const TDrawRanges&, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                                 std::size_t MinuteCount)
 {
-    // Pairs here is what one index takes: the pairs of one minute, or of two in a row.
-    std::size_t Count = Minutes.IndicesFor(MinuteCount);
-    const std::uint32_t Pairs = Minutes.IndexValues();
-    if (Pairs == 1) {
+    std::size_t Count = Indexing.IndicesFor(MinuteCount);
+    if (Indexing.IndexValues == 1) {
         std::fill(PairIndices, PairIndices + Count, 0u);
         return;
     }
-    if (FPlan.Base != Pairs) {
-        FPlan = PlanDigits(Pairs);
+    if (FPlan.Base != Indexing.IndexValues) {
+        FPlan = PlanDigits(Indexing.IndexValues);
         FPendingCount = FPendingUsed = 0;
     }
     const std::size_t BatchSize = BatchGroups * 2 * GroupWords * FPlan.Digits;

@@ -20,7 +20,8 @@
 // portable code otherwise; both give the same values in the same order.
 #pragma once
 
-#include "models/engine/QueueMinutes.h"
+#include "models/engine/PairTableMinutes.h"
+#include "models/engine/RunPlan.h"
 #include "models/engine/RandomGenerator.h"
 
 #include <cstddef>
@@ -34,8 +35,9 @@ public:
     {
     }
 
-    // The indices of MinuteCount minutes (TQueueMinutes::IndicesFor), each uniform below IndexValues().
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t MinuteCount);
+    // The indices of MinuteCount minutes (Indexing.IndicesFor), each uniform below Indexing.IndexValues.
+    void DrawPairs(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                   std::size_t MinuteCount);
     void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "models/QueueModelDefinition.h"
-#include "models/engine/QueueMinutes.h"
+#include "models/engine/PairTableMinutes.h"
+#include "models/engine/RunPlan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,15 +21,14 @@ public:
     }
 
     // Draws exactly Count minutes; an index for an odd last minute gets 0 for the minute it never runs.
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* Indices, std::size_t Count)
+    void DrawPairs(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* Indices, std::size_t Count)
     {
-        const TDrawRanges& Ranges = Minutes.Ranges();
         const auto DrawPair = [&] {
             const std::uint32_t Arrivals = FSource.RandomBelow(Ranges.ArrivalBound);
             const std::uint32_t ServiceIndex = FSource.RandomBelow(Ranges.ServiceBound);
-            return Minutes.PairIndex(Arrivals, ServiceIndex);
+            return Indexing.PairIndex(Arrivals, ServiceIndex);
         };
-        if (Minutes.IndexMinutes() == 1) {
+        if (Indexing.MinutesPerIndex == 1) {
             for (std::size_t Minute = 0; Minute < Count; ++Minute) {
                 Indices[Minute] = DrawPair();
             }
@@ -37,7 +37,7 @@ public:
         for (std::size_t Minute = 0; Minute < Count; Minute += 2) {
             const std::uint32_t First = DrawPair();
             const std::uint32_t Second = Minute + 1 < Count ? DrawPair() : 0;
-            Indices[Minute / 2] = Minutes.JoinPairs(First, Second);
+            Indices[Minute / 2] = Indexing.JoinPairs(First, Second);
         }
     }
 

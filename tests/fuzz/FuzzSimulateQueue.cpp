@@ -25,7 +25,7 @@
 #include "models/SimulateQueue.h"
 #include "models/engine/DrawRecorder.h"
 #include "models/engine/GeneratorDrawer.h"
-#include "models/engine/QueueMinutes.h"
+#include "models/engine/RunQueueModel.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -39,7 +39,6 @@ namespace {
 constexpr std::int32_t LongestRun = 64;
 constexpr std::int32_t AroundBlock = 2048 - 4;
 constexpr std::int32_t LongestProgramRun = 1 << 20;
-constexpr TMinuteForm Forms[] = {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed};
 
 // Plays back draws from the fuzz input, four bytes each, zeros once it runs out. A draw below 0 or 1
 // has only one possible value and consumes nothing, so the two models stay in step even if one of them
@@ -114,16 +113,17 @@ std::uint64_t ReadSeed(const std::uint8_t* Data, std::size_t Size)
 // draw in its call's range and every one used. Then the program's own door on the same seed.
 void CheckProgramPath(const TQueueSimInput& Input, std::uint64_t Seed)
 {
+    const TRunPlan Plan(Input);
     double FastestShare = 0;
     TOutcome Fastest = TOutcome::Share;
-    for (TMinuteForm Form : Forms) {
-        if (!TQueueMinutes::Supports(Form, Input))
+    for (TMinuteForm Form : AllMinuteForms) {
+        if (!Plan.Supports(Form))
             continue;
         TRandomGenerator Generator(Seed);
         TGeneratorDrawer Program(Generator);
         TRecordingDrawer Recorder(Program);
         double Share = 0;
-        const TOutcome Outcome = Run([&] { return RunQueueModel(Input, Recorder, Form); }, Share);
+        const TOutcome Outcome = Run([&] { return RunQueueModel(Plan, Recorder, Form); }, Share);
         TReplaySource Replay(Recorder.Log());
         double DefinedShare = 0;
         const TOutcome Defined = Run([&] { return SimulateQueueAsDefined(Input, Replay); }, DefinedShare);
@@ -131,7 +131,7 @@ void CheckProgramPath(const TQueueSimInput& Input, std::uint64_t Seed)
         CheckDefinedOutcome(Input, Defined, DefinedShare);
         FUZZ_CHECK(Outcome == Defined);
         FUZZ_CHECK(std::memcmp(&Share, &DefinedShare, sizeof Share) == 0);
-        if (Form == TQueueMinutes::FastestForm(Input)) {
+        if (Form == Plan.FastestForm()) {
             Fastest = Outcome;
             FastestShare = Share;
         }
@@ -181,12 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
     };
     Compare([&](TScriptedSource& Source) { return SimulateQueue(Input, Source); });
-    for (TMinuteForm Form : Forms) {
-        if (!TQueueMinutes::Supports(Form, Input))
+    const TRunPlan Plan(Input);
+    for (TMinuteForm Form : AllMinuteForms) {
+        if (!Plan.Supports(Form))
             continue;
         Compare([&](TScriptedSource& Source) {
             TSourceDrawer<TScriptedSource> Drawer(Source);
-            return RunQueueModel(Input, Drawer, Form);
+            return RunQueueModel(Plan, Drawer, Form);
         });
     }
 

@@ -6,7 +6,8 @@
 #include "models/engine/GeneratorDrawer.h"
 
 #include "models/RandomSource.h"
-#include "models/engine/QueueMinutes.h"
+#include "models/engine/PairTableMinutes.h"
+#include "models/engine/RunPlan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -251,9 +252,11 @@ class DrawerAgainstRandomBelow : public testing::TestWithParam<TDrawClass>
 TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
 {
     const TDrawClass& Class = GetParam();
-    ASSERT_TRUE(TQueueMinutes::Supports(Class.Form, Class.Input));
-    const TQueueMinutes Minutes(Class.Input, Class.Form);
-    const TDrawRanges& Ranges = Minutes.Ranges();
+    const TRunPlan Plan(Class.Input);
+    ASSERT_TRUE(Plan.Supports(Class.Form));
+    const TDrawRanges& Ranges = Plan.Ranges;
+    const TPairIndexing Indexing
+        = Class.Form == TMinuteForm::PairTable ? TPairTableMinutes(Plan).Indexing() : TPairIndexing {};
     constexpr std::uint64_t Seed = 20261224;
     TRandomGenerator Generator(Seed);
     TGeneratorDrawer Drawer(Generator);
@@ -264,8 +267,8 @@ TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
     for (int Call = 0; Drawn.size() < 300000; ++Call) {
         const std::size_t Count = std::size_t {1} << (Call % 12);
         if (Class.Form == TMinuteForm::PairTable) {
-            Drawer.DrawPairs(Minutes, First.data(), Count);
-            Drawn.insert(Drawn.end(), First.begin(), First.begin() + Minutes.IndicesFor(Count));
+            Drawer.DrawPairs(Ranges, Indexing, First.data(), Count);
+            Drawn.insert(Drawn.end(), First.begin(), First.begin() + Indexing.IndicesFor(Count));
             continue;
         }
         Drawer.DrawMinutes(Ranges, First.data(), Second.data(), Count);
@@ -279,10 +282,10 @@ TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
     std::uint32_t Base = Bound;
     unsigned Digits = 1;
     if (Class.Form == TMinuteForm::PairTable) {
-        ASSERT_EQ(Minutes.IndexValues(), Class.IndexValues);
-        const TGeneratorDrawer::TDigitPlan Plan = TGeneratorDrawer::PlanDigits(Minutes.IndexValues());
-        Base = Plan.Base;
-        Digits = Plan.Digits;
+        ASSERT_EQ(Indexing.IndexValues, Class.IndexValues);
+        const TGeneratorDrawer::TDigitPlan DigitPlan = TGeneratorDrawer::PlanDigits(Indexing.IndexValues);
+        Base = DigitPlan.Base;
+        Digits = DigitPlan.Digits;
         Bound = 1;
         for (unsigned Digit = 0; Digit < Digits; ++Digit) {
             Bound *= Base;

@@ -117,7 +117,7 @@ class TThresholdSteering
 public:
     TThresholdSteering(const TQueueSimInput& Input, TRandom& Random)
         : FInput(Input)
-        , FSpec(Input)
+        , FRanges(Input)
         , FRandom(Random)
     {
     }
@@ -128,8 +128,8 @@ public:
             FServicePending = false;
             return FServiceIndex;
         }
-        FServiceIndex = EdgeDraw(FRandom, FSpec.ServiceBound);
-        if (FServiceIndex == FSpec.ZeroServiceIndex && Chance(FRandom, 0.9)) {
+        FServiceIndex = EdgeDraw(FRandom, FRanges.ServiceBound);
+        if (FServiceIndex == FRanges.ZeroServiceIndex && Chance(FRandom, 0.9)) {
             FServiceIndex = FServiceIndex == 0 ? 1 : FServiceIndex - 1;
         }
         FServicePending = true;
@@ -145,8 +145,8 @@ public:
         std::int64_t Target = static_cast<std::int64_t>(std::floor(Crossing)) + Offset;
         Target = Target < 0 ? Uniform(FRandom, 0, 2) : (Target > Max32 ? Max32 - Uniform(FRandom, 0, 2) : Target);
         const auto Arrivals = static_cast<std::uint32_t>(Target - FQueue + Served);
-        const std::uint32_t Draw = (FSpec.ArrivalBound == 0 || Arrivals < FSpec.ArrivalBound)
-            ? (FSpec.ArrivalBound == 0 ? 0 : Arrivals)
+        const std::uint32_t Draw = (FRanges.ArrivalBound == 0 || Arrivals < FRanges.ArrivalBound)
+            ? (FRanges.ArrivalBound == 0 ? 0 : Arrivals)
             : EdgeDraw(FRandom, Bound);
         const auto Next = Wrapped(std::int64_t {FQueue} + static_cast<std::int32_t>(Draw) - Served);
         FQueue = Next < 0 ? 0 : Next;
@@ -155,7 +155,7 @@ public:
 
 private:
     TQueueSimInput FInput;
-    TDrawRanges FSpec;
+    TDrawRanges FRanges;
     TRandom& FRandom;
     std::int32_t FQueue = 0;
     bool FServicePending = false;
@@ -190,13 +190,14 @@ template <class TPolicy> int CompareOnDraws(const TQueueSimInput& Input, TPolicy
     TRecordingSource<TPolicy> Recorder(std::move(Policy));
     const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Recorder); });
     int Failures = 0;
-    for (const TMinuteForm Form : {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed}) {
-        if (!TQueueMinutes::Supports(Form, Input)) {
+    const TRunPlan Plan(Input);
+    for (const TMinuteForm Form : AllMinuteForms) {
+        if (!Plan.Supports(Form)) {
             continue;
         }
         TScriptedSource Replay = ReplayOf(Recorder.Log());
         TSourceDrawer<TScriptedSource> Drawer(Replay);
-        const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Input, Drawer, Form); });
+        const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Form); });
         const bool SameCalls = Replay.Log() == Recorder.Log();
         if (Actual != Expected || !SameCalls) {
             ADD_FAILURE() << Describe(Input) << " in the " << FormName(Form) << " form: expected " << Expected
@@ -367,7 +368,7 @@ TEST(SimulateQueueDifferential, TwoMinuteIndicesOnRisingAndFallingQueues)
     int TwoMinuteRuns = 0;
     for (int Case = 0; Case < 200 && Failures < MaxReportedFailures; ++Case) {
         const TQueueSimInput Input = TwoMinuteInput(Random);
-        TwoMinuteRuns += TQueueMinutes(Input, TMinuteForm::PairTable).IndexMinutes() == 2 ? 1 : 0;
+        TwoMinuteRuns += TPairTableMinutes(TRunPlan(Input)).Indexing().MinutesPerIndex == 2 ? 1 : 0;
         if (Case % 2 == 0) {
             Failures += CompareOnDraws(Input, TPhasedDraws(Random));
         } else {
@@ -416,8 +417,8 @@ TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
         TRandomGenerator Generator(Seed);
         TGeneratorDrawer Program(Generator);
         TRecordingDrawer Drawer(Program);
-        const TRunOutcome Actual
-            = OutcomeOf([&] { return RunQueueModel(Input, Drawer, TQueueMinutes::FastestForm(Input)); });
+        const TRunPlan Plan(Input);
+        const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Plan.FastestForm()); });
         TReplaySource Replay(Drawer.Log());
         const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); });
         // Every draw must be in range, as the definition assumes of its source, and all of them used.

@@ -127,14 +127,15 @@ TEST_P(ScriptedRunTest, SimulateQueueWithSource)
 
 TEST_P(ScriptedRunTest, EveryFormOfTheCore)
 {
-    for (const TMinuteForm Form : {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed}) {
-        if (TQueueMinutes::Supports(Form, GetParam().Input)) {
+    const TRunPlan Plan(GetParam().Input);
+    for (const TMinuteForm Form : AllMinuteForms) {
+        if (Plan.Supports(Form)) {
             Check(Form == TMinuteForm::PairTable          ? "pair table"
                       : Form == TMinuteForm::ServiceTable ? "service table"
                                                           : "computed",
                   [&](TScriptedSource& Source) {
                       TSourceDrawer<TScriptedSource> Drawer(Source);
-                      return RunQueueModel(GetParam().Input, Drawer, Form);
+                      return RunQueueModel(Plan, Drawer, Form);
                   });
         }
     }
