@@ -22,10 +22,10 @@ public:
     {
     }
 
-    void DrawPairs(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
-                   std::size_t Count)
+    void DrawPairIndices(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                         std::size_t Count)
     {
-        FInner.DrawPairs(Ranges, Indexing, PairIndices, Count);
+        FInner.DrawPairIndices(Ranges, Indexing, PairIndices, Count);
         const std::size_t PerIndex = Indexing.MinutesPerIndex;
         for (std::size_t Minute = 0; Minute < Count; ++Minute) {
             const std::uint32_t Pair = Indexing.MinuteOfIndex(PairIndices[Minute / PerIndex], Minute % PerIndex);

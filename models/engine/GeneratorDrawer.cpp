@@ -182,8 +182,8 @@ std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, st
     return Written;
 }
 
-void TGeneratorDrawer::DrawPairs(const TDrawRanges&, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
-                                 std::size_t MinuteCount)
+void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                                       std::size_t MinuteCount)
 {
     std::size_t Count = Indexing.IndicesFor(MinuteCount);
     if (Indexing.IndexValues == 1) {

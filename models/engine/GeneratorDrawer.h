@@ -2,16 +2,16 @@
 // words. Every minute is exactly uniform over its (arrivals, service time) pairs, as with two
 // RandomBelow calls, and the minutes are independent, but the words are spent differently:
 //
-// - A pair-table run needs one index a minute, a value below Pairs = ArrivalValues * ServiceValues
-//   (at most 2048), or, where the run takes two minutes an index (TQueueMinutes::IndexMinutes), a
-//   value below Pairs = (ArrivalValues * ServiceValues)^2 <= 2048. One 32-bit word gives
-//   K indices at once as the base-Pairs digits of its multiply-and-reject draw below Pairs^K
-//   (Pairs^K <= 2^24, so a word is rejected with probability below 2^-8): with P0 = X and
-//   Pj = (Pj-1 mod 2^32) * Pairs, digit j is floor(Pj / 2^32), because
-//   X * Pairs^j = (digits 1 to j read in base Pairs) * 2^32 + (Pj mod 2^32) for every j, by induction
-//   on j. So the digits spell floor(X * Pairs^K / 2^32) and the last low part is
-//   X * Pairs^K mod 2^32, which is what the rejection tests: an accepted word gives a uniform value
-//   below Pairs^K, that is K independent uniform digits.
+// - A pair-table run needs one index per TPairIndexing::MinutesPerIndex minutes, a value below
+//   IndexValues: Pairs = ArrivalValues * ServiceValues (at most 2048) for one minute an index, Pairs^2
+//   (at most 2048) for two. A digit plan (TDigitPlan) with Base = IndexValues makes one 32-bit word
+//   X give Digits indices at once, the base-Base digits of its multiply-and-reject draw below
+//   Base^Digits (Base^Digits <= 2^24, so a word is rejected with probability below 2^-8): with
+//   P0 = X and Pj = (Pj-1 mod 2^32) * Base, digit j is floor(Pj / 2^32), because
+//   X * Base^j = (digits 1 to j read in base Base) * 2^32 + (Pj mod 2^32) for every j, by induction
+//   on j. So the digits spell floor(X * Base^Digits / 2^32) and the last low part is
+//   X * Base^Digits mod 2^32, which is what the rejection tests (Reject): an accepted word gives a
+//   uniform value below Base^Digits, that is Digits independent uniform indices.
 // - Other runs draw the arrivals of a block and then its service draws, each part as a stream of
 //   multiply-and-reject draws on 32-bit words (the two halves of each 64-bit word, low half first);
 //   a rejected word is simply skipped, which is the method's redraw.
@@ -21,8 +21,8 @@
 #pragma once
 
 #include "models/engine/PairTableMinutes.h"
-#include "models/engine/RunPlan.h"
 #include "models/engine/RandomGenerator.h"
+#include "models/engine/RunPlan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,16 +36,16 @@ public:
     }
 
     // The indices of MinuteCount minutes (Indexing.IndicesFor), each uniform below Indexing.IndexValues.
-    void DrawPairs(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
-                   std::size_t MinuteCount);
+    void DrawPairIndices(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                         std::size_t MinuteCount);
     void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 
     struct TDigitPlan
     {
-        std::uint32_t Base; // Pairs
-        unsigned Digits; // K
-        std::uint32_t Reject; // 2^32 mod Base^K: a word whose last low part is below this is rejected
+        std::uint32_t Base; // the values of one index, IndexValues
+        unsigned Digits; // indices per word
+        std::uint32_t Reject; // 2^32 mod Base^Digits: a word whose last low part is below this is rejected
     };
     static constexpr unsigned MaxDigits = 8;
     static constexpr std::size_t GroupWords = 4; // 64-bit words per group: eight 32-bit words

@@ -52,15 +52,15 @@ TPairTableMinutes::TPairTableMinutes(const TRunPlan& Plan)
         for (std::uint32_t First = 0; First < Pairs; ++First) {
             for (std::uint32_t Second = 0; Second < Pairs; ++Second) {
                 // Wrapping like the queue: in a stretch the sum of the signed steps is what is added.
-                FTwoMinuteSteps[FIndexing.JoinPairs(First, Second)] = FSteps[First] + FSteps[Second];
-                FFirstMinutes[FIndexing.JoinPairs(First, Second)] = {FSteps[First], FLimits[First]};
-                FSecondMinutes[FIndexing.JoinPairs(First, Second)] = {FSteps[Second], FLimits[Second]};
+                FTwoMinuteSteps[FIndexing.TwoMinuteIndex(First, Second)] = FSteps[First] + FSteps[Second];
+                FFirstMinutes[FIndexing.TwoMinuteIndex(First, Second)] = {FSteps[First], FLimits[First]};
+                FSecondMinutes[FIndexing.TwoMinuteIndex(First, Second)] = {FSteps[Second], FLimits[Second]};
             }
         }
     }
 }
 
-SCALAR_LOOPS void TPairTableMinutes::RunPairs(const std::uint32_t* Indices, std::size_t Count)
+SCALAR_LOOPS void TPairTableMinutes::RunPairIndices(const std::uint32_t* Indices, std::size_t Count)
 {
     const std::uint32_t* Steps = FSteps.data();
     const std::uint32_t* Limits = FLimits.data();
@@ -132,4 +132,3 @@ SCALAR_LOOPS void TPairTableMinutes::RunPairs(const std::uint32_t* Indices, std:
     FBelowLimit = BelowLimit;
     FMinutes += static_cast<std::uint32_t>(Count);
 }
-

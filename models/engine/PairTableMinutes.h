@@ -29,11 +29,13 @@ struct TPairIndexing
     std::size_t MinutesPerIndex = 1;
     std::uint32_t IndexValues = 1;
 
+    // A minute's pair index from its two draws.
     std::uint32_t PairIndex(std::uint32_t Arrivals, std::uint32_t ServiceIndex) const
     {
         return static_cast<std::uint32_t>(Arrivals * ServiceValues + ServiceIndex);
     }
-    std::uint32_t JoinPairs(std::uint32_t First, std::uint32_t Second) const { return First * Pairs + Second; }
+    // The index of two minutes in a row from their pair indices.
+    std::uint32_t TwoMinuteIndex(std::uint32_t First, std::uint32_t Second) const { return First * Pairs + Second; }
     // The pair index of a minute of an index: Which is 0 for the first minute, 1 for the second.
     std::uint32_t MinuteOfIndex(std::uint32_t Index, std::size_t Which) const
     {
@@ -56,7 +58,7 @@ public:
     const TPairIndexing& Indexing() const { return FIndexing; }
 
     // Runs Count minutes from their Indexing().IndicesFor(Count) indices.
-    void RunPairs(const std::uint32_t* Indices, std::size_t Count);
+    void RunPairIndices(const std::uint32_t* Indices, std::size_t Count);
     std::uint32_t BadMinutes() const { return FCountsGood ? FMinutes - FBelowLimit : FBelowLimit; }
 
 private:
@@ -77,7 +79,7 @@ private:
     std::vector<std::uint32_t> FTwoMinuteSteps;
     std::vector<TMinuteEntry> FFirstMinutes;
     std::vector<TMinuteEntry> FSecondMinutes;
-    // The stretch of minutes where the queue is known to stay high (see RunPairs): from a queue in
+    // The stretch of minutes where the queue is known to stay high (see RunPairIndices): from a queue in
     // [FFloor, FCeiling] the next StretchMinutes minutes neither clamp, nor wrap, nor fall below any
     // limit.
     static constexpr std::size_t StretchMinutes = 64;

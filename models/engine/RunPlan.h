@@ -34,8 +34,8 @@ enum class TMinuteForm {
     Computed, // no table
 };
 
-inline constexpr TMinuteForm AllMinuteForms[] = {TMinuteForm::PairTable, TMinuteForm::ServiceTable,
-                                                 TMinuteForm::Computed};
+inline constexpr TMinuteForm AllMinuteForms[]
+    = {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed};
 
 struct TRunPlan
 {

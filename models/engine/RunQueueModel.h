@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// What a run draws its minutes from, block by block. DrawPairs writes the Indexing.IndicesFor(Count)
+// What a run draws its minutes from, block by block. DrawPairIndices writes the Indexing.IndicesFor(Count)
 // indices of Count minutes of the pair table, each uniform below Indexing.IndexValues; a pair index
 // (TPairIndexing::PairIndex) stands for the two draws of Ranges it joins. DrawMinutes
 // writes Count minutes' arrivals and service draws and fails with FailOnZeroServiceTime at the first
@@ -22,7 +22,7 @@ template <class TDrawer>
 concept QueueDrawer = requires(TDrawer& Drawer, const TPairIndexing& Indexing, const TDrawRanges& Ranges,
                                std::uint32_t* Out, std::size_t Count)
 {
-    Drawer.DrawPairs(Ranges, Indexing, Out, Count);
+    Drawer.DrawPairIndices(Ranges, Indexing, Out, Count);
     Drawer.DrawMinutes(Ranges, Out, Out, Count);
 };
 
@@ -46,8 +46,8 @@ std::uint32_t BadMinutes(TPairTableMinutes Minutes, TDrawer& Drawer, const TDraw
     std::uint32_t Indices[Block];
     for (; Left > 0;) {
         const std::size_t Count = Left < Block ? Left : Block;
-        Drawer.DrawPairs(Ranges, Minutes.Indexing(), Indices, Count);
-        Minutes.RunPairs(Indices, Count);
+        Drawer.DrawPairIndices(Ranges, Minutes.Indexing(), Indices, Count);
+        Minutes.RunPairIndices(Indices, Count);
         Left -= Count;
     }
     return Minutes.BadMinutes();

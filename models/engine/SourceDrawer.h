@@ -21,7 +21,8 @@ public:
     }
 
     // Draws exactly Count minutes; an index for an odd last minute gets 0 for the minute it never runs.
-    void DrawPairs(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* Indices, std::size_t Count)
+    void DrawPairIndices(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* Indices,
+                         std::size_t Count)
     {
         const auto DrawPair = [&] {
             const std::uint32_t Arrivals = FSource.RandomBelow(Ranges.ArrivalBound);
@@ -37,7 +38,7 @@ public:
         for (std::size_t Minute = 0; Minute < Count; Minute += 2) {
             const std::uint32_t First = DrawPair();
             const std::uint32_t Second = Minute + 1 < Count ? DrawPair() : 0;
-            Indices[Minute / 2] = Indexing.JoinPairs(First, Second);
+            Indices[Minute / 2] = Indexing.TwoMinuteIndex(First, Second);
         }
     }
 

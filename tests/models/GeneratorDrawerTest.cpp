@@ -267,7 +267,7 @@ TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
     for (int Call = 0; Drawn.size() < 300000; ++Call) {
         const std::size_t Count = std::size_t {1} << (Call % 12);
         if (Class.Form == TMinuteForm::PairTable) {
-            Drawer.DrawPairs(Ranges, Indexing, First.data(), Count);
+            Drawer.DrawPairIndices(Ranges, Indexing, First.data(), Count);
             Drawn.insert(Drawn.end(), First.begin(), First.begin() + Indexing.IndicesFor(Count));
             continue;
         }
