@@ -32,7 +32,9 @@ for target in "${targets[@]}"; do
   run=$work/$target
   mkdir -p "$run/corpus" "$run/artifacts"
   cp tests/fuzz/corpus/"$target"/* "$run/corpus/"
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  # A single input may take seconds: RequiredDeskCount's longest count-up is 2^32 - 1 reports under the
+  # sanitizers, about 5 to 10 s here; the timeout leaves room for a slower machine.
+  options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$run/artifacts/")
   dict=tests/fuzz/${target#Fuzz}.dict
   [ -f "$dict" ] && options+=(-dict="$dict")
