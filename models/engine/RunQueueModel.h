@@ -40,11 +40,13 @@ namespace QueueRun {
 
 constexpr std::size_t Block = 2048; // minutes drawn and run at once
 
+// The pair table, which takes one index per one or two minutes.
 template <QueueDrawer TDrawer>
-std::uint32_t BadMinutes(TPairTableMinutes Minutes, TDrawer& Drawer, const TDrawRanges& Ranges, std::size_t Left)
+std::uint32_t BadMinutesFromIndices(TPairTableMinutes Minutes, TDrawer& Drawer, const TDrawRanges& Ranges,
+                                    std::size_t Left)
 {
     std::uint32_t Indices[Block];
-    for (; Left > 0;) {
+    while (Left > 0) {
         const std::size_t Count = Left < Block ? Left : Block;
         Drawer.DrawPairIndices(Ranges, Minutes.Indexing(), Indices, Count);
         Minutes.RunPairIndices(Indices, Count);
@@ -55,11 +57,11 @@ std::uint32_t BadMinutes(TPairTableMinutes Minutes, TDrawer& Drawer, const TDraw
 
 // The service table and the computed form, which take the two draws of each minute.
 template <class TMinutes, QueueDrawer TDrawer>
-std::uint32_t BadMinutes(TMinutes Minutes, TDrawer& Drawer, const TDrawRanges& Ranges, std::size_t Left)
+std::uint32_t BadMinutesFromDraws(TMinutes Minutes, TDrawer& Drawer, const TDrawRanges& Ranges, std::size_t Left)
 {
     std::uint32_t Arrivals[Block];
     std::uint32_t ServiceIndices[Block];
-    for (; Left > 0;) {
+    while (Left > 0) {
         const std::size_t Count = Left < Block ? Left : Block;
         Drawer.DrawMinutes(Ranges, Arrivals, ServiceIndices, Count);
         Minutes.RunDraws(Arrivals, ServiceIndices, Count);
@@ -92,13 +94,13 @@ template <QueueDrawer TDrawer> double RunQueueModel(const TRunPlan& Plan, TDrawe
     std::uint32_t BadMinutes = 0;
     switch (Form) {
         case TMinuteForm::PairTable:
-            BadMinutes = QueueRun::BadMinutes(TPairTableMinutes(Plan), Drawer, Plan.Ranges, Minutes);
+            BadMinutes = QueueRun::BadMinutesFromIndices(TPairTableMinutes(Plan), Drawer, Plan.Ranges, Minutes);
             break;
         case TMinuteForm::ServiceTable:
-            BadMinutes = QueueRun::BadMinutes(TServiceTableMinutes(Plan), Drawer, Plan.Ranges, Minutes);
+            BadMinutes = QueueRun::BadMinutesFromDraws(TServiceTableMinutes(Plan), Drawer, Plan.Ranges, Minutes);
             break;
         case TMinuteForm::Computed:
-            BadMinutes = QueueRun::BadMinutes(TComputedMinutes(Plan), Drawer, Plan.Ranges, Minutes);
+            BadMinutes = QueueRun::BadMinutesFromDraws(TComputedMinutes(Plan), Drawer, Plan.Ranges, Minutes);
             break;
     }
     return ShareOfBadMinutes(BadMinutes, Plan.SimulationTime);
