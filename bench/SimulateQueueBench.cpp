@@ -3,9 +3,9 @@
 #include "bench/MtRandomSource.h"
 #include "bench/PeakMemory.h"
 #include "bench/QueueCases.h"
+#include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "models/SimulateQueue.h"
-#include "tests/support/DirectSimulateQueue.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -43,7 +43,7 @@ void TimeReference(benchmark::State& State, TQueueSimInput Input)
         State.PauseTiming();
         TMtRandomSource Source;
         State.ResumeTiming();
-        Share = DirectSimulateQueue(Input, Source);
+        Share = SimulateQueueAsDefined(Input, Source);
         benchmark::DoNotOptimize(Share);
     }
     CheckShare(State, Share);

@@ -33,6 +33,8 @@ void AppendUtf8(std::string& Out, char32_t CodePoint)
     }
 }
 
+} // namespace
+
 void AppendUtf16(std::u16string& Out, char32_t CodePoint)
 {
     if (CodePoint < 0x10000) {
@@ -44,8 +46,6 @@ void AppendUtf16(std::u16string& Out, char32_t CodePoint)
     }
 }
 
-} // namespace
-
 std::string Utf16ToUtf8(std::u16string_view Text)
 {
     std::string Out;
@@ -53,7 +53,7 @@ std::string Utf16ToUtf8(std::u16string_view Text)
     for (std::size_t I = 0; I < Text.size(); ++I) {
         char32_t Unit = Text[I];
         if (IsHighSurrogate(Unit) && I + 1 < Text.size() && IsLowSurrogate(Text[I + 1])) {
-            AppendUtf8(Out, 0x10000 + ((Unit - 0xD800) << 10) + (Text[I + 1] - 0xDC00));
+            AppendUtf8(Out, JoinSurrogates(Unit, Text[I + 1]));
             ++I;
         } else if (IsHighSurrogate(Unit) || IsLowSurrogate(Unit)) {
             AppendUtf8(Out, ReplacementCharacter);

@@ -47,7 +47,7 @@ char32_t SingleCodePoint(std::string_view Utf8)
     if (Text.size() == 1)
         return Text[0];
     if (Text.size() == 2 && Text[0] >= 0xD800 && Text[0] <= 0xDBFF)
-        return 0x10000 + ((char32_t {Text[0]} - 0xD800) << 10) + (Text[1] - 0xDC00);
+        return JoinSurrogates(Text[0], Text[1]);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "fields/ShareToField.h"
 
+#include "errors/Utf8.h"
 #include "fields/DecimalSeparator.h"
 
 #include <charconv>
@@ -23,14 +24,7 @@ constexpr int ShownDigits = 15;
 
 void AppendSeparator(std::u16string& Out)
 {
-    char32_t Separator = DecimalSeparator();
-    if (Separator < 0x10000) {
-        Out += static_cast<char16_t>(Separator);
-    } else {
-        Separator -= 0x10000;
-        Out += static_cast<char16_t>(0xD800 + (Separator >> 10));
-        Out += static_cast<char16_t>(0xDC00 + (Separator & 0x3FF));
-    }
+    AppendUtf16(Out, DecimalSeparator());
 }
 
 void AppendInt(std::u16string& Out, int Value)

@@ -1,10 +1,11 @@
 #include "models/SimulateQueue.h"
 
-#include "models/GeneratorDrawer.h"
 #include "models/RandomSource.h"
+#include "models/engine/GeneratorDrawer.h"
 
 double SimulateQueue(const TQueueSimInput& Input)
 {
+    const TRunPlan Plan(Input);
     TGeneratorDrawer Drawer(ProgramRandom());
-    return RunQueueModel(Input, Drawer, TQueueMinutes::FastestForm(Input));
+    return RunQueueModel(Plan, Drawer, Plan.FastestForm());
 }

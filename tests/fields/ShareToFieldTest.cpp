@@ -75,6 +75,10 @@ const TShareCase ShareCases[] = {
     // 109 / 316 is held as 0.34493670886075949999494128...: the 18-digit rounding gives ...759|500, the cut
     // carries 759 to 760, and the trailing zero is dropped.
     {"DoubleRoundingThenTrailingZero", 109.0 / 316, u"0.34493670886076"},
+    // 15 / 31 is held as 0.48387096774193549819...: the digits 16 to 18 are 498, which the 18-digit
+    // rounding keeps, so the cut drops them. Rounding to 17 digits first would make them 50 and round
+    // up to 0.483870967741936.
+    {"DigitsSixteenToEighteenDecide", 15.0 / 31, u"0.483870967741935"},
 };
 
 // The expected text with "." replaced by the separator, encoded in UTF-16.

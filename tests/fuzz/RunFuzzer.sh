@@ -13,7 +13,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bankqueue-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$work/artifacts"
 cp "$seeds"/* "$work/corpus/"
-options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+# A single input may take seconds: RequiredDeskCount's longest count-up is 2^32 - 1 reports under the
+# sanitizers, about 5 to 10 s here; the timeout leaves room for a slower machine.
+options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1
          -artifact_prefix="$work/artifacts/")
 [ -n "$dict" ] && options+=(-dict="$dict")
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

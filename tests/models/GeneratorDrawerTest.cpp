@@ -1,13 +1,18 @@
 // The program's own draws: the digit method that turns one 32-bit word into several minutes, its
-// vector and portable versions, and the paired draw of both parts of a minute from one 64-bit word.
+// vector and portable versions, the streams of single draws, and the drawer held to RandomBelow's rule:
+// on the same generator words it draws the same values, and its thresholds leave every value exactly
+// as many words.
 
-#include "models/GeneratorDrawer.h"
+#include "models/engine/GeneratorDrawer.h"
 
 #include "models/RandomSource.h"
+#include "models/engine/PairTableMinutes.h"
+#include "models/engine/RunPlan.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -143,5 +148,196 @@ TEST_P(StreamBound, ValuesAreTheAcceptedHalvesInOrder)
 INSTANTIATE_TEST_SUITE_P(Bounds, StreamBound,
                          testing::Values(2u, 3u, 1000u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xC0000000u,
                                          0xFFFFFFFFu));
+
+// RandomBelow's rule (UniformBelow, on 32-bit words) for one word: its value when the word is accepted,
+// nothing when the rule would draw again. The word after it is 2^32 - 1, which every bound accepts.
+std::optional<std::uint32_t> RuleOnWord(std::uint32_t Word, std::uint32_t Bound)
+{
+    int Words = 0;
+    const std::uint32_t Value = UniformBelow(Bound, [&] { return ++Words == 1 ? Word : 0xFFFFFFFFu; });
+    if (Words > 1) {
+        return std::nullopt;
+    }
+    return Value;
+}
+
+// What the drawer must hand out on the words of a generator seeded with Seed: the generator's batches
+// in order, each half word (low half first) through RuleOnWord below Bound, an accepted value written
+// as its Digits base-Base digits, most significant first. A group of eight halves all accepted gives
+// its digits transposed (digit 1 of each half, then digit 2, ...), as TGeneratorDrawer::BatchDigits
+// documents; otherwise the accepted halves' digits one half after another.
+std::vector<std::uint32_t> ExpectedDraws(std::uint64_t Seed, std::uint32_t Bound, std::uint32_t Base, unsigned Digits,
+                                         std::size_t Count)
+{
+    TRandomGenerator Generator(Seed);
+    std::vector<std::uint32_t> Expected;
+    std::vector<std::uint64_t> Words(TGeneratorDrawer::BufferWords);
+    while (Expected.size() < Count) {
+        Generator.Fill(Words.data(), TGeneratorDrawer::BufferRounds);
+        for (std::size_t Group = 0; Group < Words.size(); Group += TGeneratorDrawer::GroupWords) {
+            std::vector<std::optional<std::uint32_t>> Values;
+            for (std::size_t Word = Group; Word < Group + TGeneratorDrawer::GroupWords; ++Word) {
+                Values.push_back(RuleOnWord(static_cast<std::uint32_t>(Words[Word]), Bound));
+                Values.push_back(RuleOnWord(static_cast<std::uint32_t>(Words[Word] >> 32), Bound));
+            }
+            const auto DigitOf = [&](std::uint32_t Value, unsigned Digit) {
+                for (unsigned Later = Digit + 1; Later < Digits; ++Later) {
+                    Value /= Base;
+                }
+                return Value % Base;
+            };
+            const bool All = std::all_of(Values.begin(), Values.end(), [](const auto& Value) { return Value; });
+            if (All && Digits > 1) {
+                for (unsigned Digit = 0; Digit < Digits; ++Digit) {
+                    for (const auto& Value : Values) {
+                        Expected.push_back(DigitOf(*Value, Digit));
+                    }
+                }
+                continue;
+            }
+            for (const auto& Value : Values) {
+                for (unsigned Digit = 0; Value && Digit < Digits; ++Digit) {
+                    Expected.push_back(DigitOf(*Value, Digit));
+                }
+            }
+        }
+    }
+    Expected.resize(Count);
+    return Expected;
+}
+
+struct TDrawClass
+{
+    const char* Name;
+    TQueueSimInput Input; // MaxServiceTime, MinServiceTime, MaxArrivals, SimulationTime, AllowedWait, DeskCount
+    TMinuteForm Form;
+    std::uint32_t IndexValues; // the pair table's values of one index; 0 for the other forms
+};
+
+void PrintTo(const TDrawClass& Class, std::ostream* Out)
+{
+    *Out << Class.Name;
+}
+
+// Every kind of bound the drawer treats in its own way: a stream of arrivals or of service draws (the
+// other draw has one value and takes no words), small, just above 2^31 where the rule turns away
+// almost half the words, and the largest; pair-table indices of one and of two minutes, with digit
+// plans that reject (2^32 mod Base^K up to 0.3% of the words) and one that never does.
+const TDrawClass DrawClasses[] = {
+    {"ArrivalsBelowThree", {1, 1, 2, 1, 0, 1}, TMinuteForm::Computed, 0},
+    {"ArrivalsBelow1000", {1, 1, 999, 1, 0, 1}, TMinuteForm::Computed, 0},
+    {"ArrivalsJustAboveHalfTheWords",
+     {1, 1, static_cast<std::int32_t>(0x80000000u), 1, 0, 1},
+     TMinuteForm::Computed,
+     0},
+    {"ArrivalsBelowTheLargestBound", {1, 1, -2, 1, 0, 1}, TMinuteForm::Computed, 0},
+    {"ServiceDrawsBelowSeven", {8, 1, 0, 1, 0, 1}, TMinuteForm::ServiceTable, 0},
+    {"ServiceDrawsJustAboveHalfTheWords",
+     {static_cast<std::int32_t>(0x80000002u), 1, 0, 1, 0, 1},
+     TMinuteForm::Computed,
+     0},
+    {"OneMinuteIndicesBase250", {6, 1, 49, 1, 100, 1000}, TMinuteForm::PairTable, 250},
+    {"OneMinuteIndicesBase2000", {5, 1, 499, 1, 100, 1000}, TMinuteForm::PairTable, 2000},
+    {"TwoMinuteIndicesBase1936", {5, 1, 10, 1, 100, 2}, TMinuteForm::PairTable, 1936},
+    {"TwoMinuteIndicesBase256", {3, 1, 7, 1, 100, 1}, TMinuteForm::PairTable, 256},
+};
+
+class DrawerAgainstRandomBelow : public testing::TestWithParam<TDrawClass>
+{
+};
+
+// The same generator state in, the same values out: the drawer's batches are RandomBelow's rule on each
+// 32-bit half of the generator's words, in order. Calls of many lengths cross the leftover buffers
+// between calls and the batches written straight into the block.
+TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
+{
+    const TDrawClass& Class = GetParam();
+    const TRunPlan Plan(Class.Input);
+    ASSERT_TRUE(Plan.Supports(Class.Form));
+    const TDrawRanges& Ranges = Plan.Ranges;
+    const TPairIndexing Indexing
+        = Class.Form == TMinuteForm::PairTable ? TPairTableMinutes(Plan).Indexing() : TPairIndexing {};
+    constexpr std::uint64_t Seed = 20261224;
+    TRandomGenerator Generator(Seed);
+    TGeneratorDrawer Drawer(Generator);
+    std::vector<std::uint32_t> Drawn;
+    std::vector<std::uint32_t> Single;
+    std::vector<std::uint32_t> First(4096);
+    std::vector<std::uint32_t> Second(4096);
+    for (int Call = 0; Drawn.size() < 300000; ++Call) {
+        const std::size_t Count = std::size_t {1} << (Call % 12);
+        if (Class.Form == TMinuteForm::PairTable) {
+            Drawer.DrawPairIndices(Ranges, Indexing, First.data(), Count);
+            Drawn.insert(Drawn.end(), First.begin(), First.begin() + Indexing.IndicesFor(Count));
+            continue;
+        }
+        Drawer.DrawMinutes(Ranges, First.data(), Second.data(), Count);
+        const bool ArrivalsDrawn = Ranges.ArrivalBound > 1;
+        const std::vector<std::uint32_t>& Stream = ArrivalsDrawn ? First : Second;
+        const std::vector<std::uint32_t>& Other = ArrivalsDrawn ? Second : First;
+        Drawn.insert(Drawn.end(), Stream.begin(), Stream.begin() + Count);
+        Single.insert(Single.end(), Other.begin(), Other.begin() + Count);
+    }
+    std::uint32_t Bound = Ranges.ArrivalBound > 1 ? Ranges.ArrivalBound : Ranges.ServiceBound;
+    std::uint32_t Base = Bound;
+    unsigned Digits = 1;
+    if (Class.Form == TMinuteForm::PairTable) {
+        ASSERT_EQ(Indexing.IndexValues, Class.IndexValues);
+        const TGeneratorDrawer::TDigitPlan DigitPlan = TGeneratorDrawer::PlanDigits(Indexing.IndexValues);
+        Base = DigitPlan.Base;
+        Digits = DigitPlan.Digits;
+        Bound = 1;
+        for (unsigned Digit = 0; Digit < Digits; ++Digit) {
+            Bound *= Base;
+        }
+    }
+    EXPECT_EQ(Drawn, ExpectedDraws(Seed, Bound, Base, Digits, Drawn.size()));
+    EXPECT_TRUE(std::all_of(Single.begin(), Single.end(), [](std::uint32_t Value) { return Value == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, DrawerAgainstRandomBelow, testing::ValuesIn(DrawClasses),
+                         [](const testing::TestParamInfo<TDrawClass>& Info) { return Info.param.Name; });
+
+// The drawer's thresholds leave every value below P exactly floor(2^32 / P) of the 2^32 words, P the
+// bound of a stream or Base^K of a digit plan: exhaustive over the values, each value's words counted
+// as the multiples of P in [Value * 2^32 + Reject, (Value + 1) * 2^32), the products that give it and
+// are accepted. 0x80000001 keeps one word a value and turns away 2^31 - 1.
+TEST(DrawerThresholds, EveryValueKeepsTheSameNumberOfWords)
+{
+    struct TPlan
+    {
+        std::uint64_t Values;
+        std::uint32_t Reject;
+    };
+    std::vector<TPlan> Plans;
+    for (std::uint32_t Bound = 2; Bound <= 300; ++Bound) {
+        Plans.push_back({Bound, TGeneratorDrawer::StreamReject(Bound)});
+    }
+    for (const std::uint32_t Bound : {1000u, 65537u, 1u << 20, 3'000'017u}) {
+        Plans.push_back({Bound, TGeneratorDrawer::StreamReject(Bound)});
+    }
+    for (const std::uint32_t Base : {2u, 3u, 5u, 12u, 45u, 1000u, 1936u, 2025u}) {
+        const TGeneratorDrawer::TDigitPlan Plan = TGeneratorDrawer::PlanDigits(Base);
+        std::uint64_t Power = 1;
+        for (unsigned Digit = 0; Digit < Plan.Digits; ++Digit) {
+            Power *= Base;
+        }
+        Plans.push_back({Power, Plan.Reject});
+    }
+    constexpr std::uint64_t Words = std::uint64_t {1} << 32;
+    const auto Multiples = [](std::uint64_t From, std::uint64_t P) { return (From + P - 1) / P; }; // below From
+    for (const TPlan& Plan : Plans) {
+        SCOPED_TRACE(Plan.Values);
+        const std::uint64_t Each = Words / Plan.Values;
+        std::uint64_t Unequal = 0;
+        for (std::uint64_t Value = 0; Value < Plan.Values; ++Value) {
+            const std::uint64_t Kept
+                = Multiples((Value + 1) * Words, Plan.Values) - Multiples(Value * Words + Plan.Reject, Plan.Values);
+            Unequal += Kept != Each ? 1 : 0;
+        }
+        EXPECT_EQ(Unequal, 0u);
+    }
+    EXPECT_EQ(TGeneratorDrawer::StreamReject(0x80000001u), 0x7FFFFFFFu);
+}
 
 } // namespace

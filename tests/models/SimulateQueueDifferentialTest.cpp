@@ -4,12 +4,13 @@
 // threshold, short and non-positive run lengths. Every share must agree bit for bit and every error
 // in kind, and both runs must make the same calls in the same order.
 
-#include "models/GeneratorDrawer.h"
+#include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "models/SimulateQueue.h"
+#include "models/engine/DrawRecorder.h"
+#include "models/engine/GeneratorDrawer.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
-#include "tests/support/DirectSimulateQueue.h"
 
 #include <cmath>
 #include <cstdint>
@@ -116,7 +117,7 @@ class TThresholdSteering
 public:
     TThresholdSteering(const TQueueSimInput& Input, TRandom& Random)
         : FInput(Input)
-        , FSpec(Input)
+        , FRanges(Input)
         , FRandom(Random)
     {
     }
@@ -127,8 +128,8 @@ public:
             FServicePending = false;
             return FServiceIndex;
         }
-        FServiceIndex = EdgeDraw(FRandom, FSpec.ServiceBound);
-        if (FServiceIndex == FSpec.ZeroServiceIndex && Chance(FRandom, 0.9)) {
+        FServiceIndex = EdgeDraw(FRandom, FRanges.ServiceBound);
+        if (FServiceIndex == FRanges.ZeroServiceIndex && Chance(FRandom, 0.9)) {
             FServiceIndex = FServiceIndex == 0 ? 1 : FServiceIndex - 1;
         }
         FServicePending = true;
@@ -144,8 +145,8 @@ public:
         std::int64_t Target = static_cast<std::int64_t>(std::floor(Crossing)) + Offset;
         Target = Target < 0 ? Uniform(FRandom, 0, 2) : (Target > Max32 ? Max32 - Uniform(FRandom, 0, 2) : Target);
         const auto Arrivals = static_cast<std::uint32_t>(Target - FQueue + Served);
-        const std::uint32_t Draw = (FSpec.ArrivalBound == 0 || Arrivals < FSpec.ArrivalBound)
-            ? (FSpec.ArrivalBound == 0 ? 0 : Arrivals)
+        const std::uint32_t Draw = (FRanges.ArrivalBound == 0 || Arrivals < FRanges.ArrivalBound)
+            ? (FRanges.ArrivalBound == 0 ? 0 : Arrivals)
             : EdgeDraw(FRandom, Bound);
         const auto Next = Wrapped(std::int64_t {FQueue} + static_cast<std::int32_t>(Draw) - Served);
         FQueue = Next < 0 ? 0 : Next;
@@ -154,7 +155,7 @@ public:
 
 private:
     TQueueSimInput FInput;
-    TDrawRanges FSpec;
+    TDrawRanges FRanges;
     TRandom& FRandom;
     std::int32_t FQueue = 0;
     bool FServicePending = false;
@@ -187,15 +188,16 @@ const char* FormName(TMinuteForm Form)
 template <class TPolicy> int CompareOnDraws(const TQueueSimInput& Input, TPolicy Policy)
 {
     TRecordingSource<TPolicy> Recorder(std::move(Policy));
-    const TRunOutcome Expected = OutcomeOf([&] { return DirectSimulateQueue(Input, Recorder); });
+    const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Recorder); });
     int Failures = 0;
-    for (const TMinuteForm Form : {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed}) {
-        if (!TQueueMinutes::Supports(Form, Input)) {
+    const TRunPlan Plan(Input);
+    for (const TMinuteForm Form : AllMinuteForms) {
+        if (!Plan.Supports(Form)) {
             continue;
         }
         TScriptedSource Replay = ReplayOf(Recorder.Log());
         TSourceDrawer<TScriptedSource> Drawer(Replay);
-        const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Input, Drawer, Form); });
+        const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Form); });
         const bool SameCalls = Replay.Log() == Recorder.Log();
         if (Actual != Expected || !SameCalls) {
             ADD_FAILURE() << Describe(Input) << " in the " << FormName(Form) << " form: expected " << Expected
@@ -366,7 +368,7 @@ TEST(SimulateQueueDifferential, TwoMinuteIndicesOnRisingAndFallingQueues)
     int TwoMinuteRuns = 0;
     for (int Case = 0; Case < 200 && Failures < MaxReportedFailures; ++Case) {
         const TQueueSimInput Input = TwoMinuteInput(Random);
-        TwoMinuteRuns += TQueueMinutes(Input, TMinuteForm::PairTable).IndexMinutes() == 2 ? 1 : 0;
+        TwoMinuteRuns += TPairTableMinutes(TRunPlan(Input)).Indexing().MinutesPerIndex == 2 ? 1 : 0;
         if (Case % 2 == 0) {
             Failures += CompareOnDraws(Input, TPhasedDraws(Random));
         } else {
@@ -400,55 +402,6 @@ TEST(SimulateQueueDifferential, QueuesSteeredOntoTheThreshold)
     }
 }
 
-// Records what the program's drawer hands the core, as the calls a source would have answered, so
-// that the reference can replay it. On a zero service time it records up to that minute.
-class TRecordingDrawer
-{
-public:
-    explicit TRecordingDrawer(TRandomGenerator& Generator)
-        : FInner(Generator)
-    {
-    }
-
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t Count)
-    {
-        FInner.DrawPairs(Minutes, PairIndices, Count);
-        const TDrawRanges& Ranges = Minutes.Ranges();
-        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            const std::size_t PerIndex = Minutes.IndexMinutes();
-            const std::uint32_t Pair = Minutes.MinuteOfIndex(PairIndices[Minute / PerIndex], Minute % PerIndex);
-            Log.push_back(static_cast<std::uint32_t>(Pair / Ranges.ServiceValues));
-            Log.push_back(static_cast<std::uint32_t>(Pair % Ranges.ServiceValues));
-        }
-    }
-
-    void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                     std::size_t Count)
-    {
-        const auto Record = [&] {
-            for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-                Log.push_back(Arrivals[Minute]);
-                Log.push_back(ServiceIndices[Minute]);
-                if (ServiceIndices[Minute] == Ranges.ZeroServiceIndex) {
-                    break;
-                }
-            }
-        };
-        try {
-            FInner.DrawMinutes(Ranges, Arrivals, ServiceIndices, Count);
-        } catch (...) {
-            Record();
-            throw;
-        }
-        Record();
-    }
-
-    std::vector<std::uint32_t> Log;
-
-private:
-    TGeneratorDrawer FInner;
-};
-
 TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
 {
     TRandom Random(777);
@@ -462,16 +415,14 @@ TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
         }
         const std::uint64_t Seed = Random();
         TRandomGenerator Generator(Seed);
-        TRecordingDrawer Drawer(Generator);
-        const TRunOutcome Actual
-            = OutcomeOf([&] { return RunQueueModel(Input, Drawer, TQueueMinutes::FastestForm(Input)); });
-        TScriptedSource Replay(Drawer.Log);
-        const TRunOutcome Expected = OutcomeOf([&] { return DirectSimulateQueue(Input, Replay); });
-        // Every draw must be in range, as the reference would assume of its source.
-        bool InRange = !Replay.Overrun() && Replay.Log().size() == Drawer.Log.size();
-        for (const TDraw& Draw : Replay.Log()) {
-            InRange = InRange && (Draw.Bound == 0 ? Draw.Value == 0 : Draw.Value < Draw.Bound);
-        }
+        TGeneratorDrawer Program(Generator);
+        TRecordingDrawer Drawer(Program);
+        const TRunPlan Plan(Input);
+        const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Plan.FastestForm()); });
+        TReplaySource Replay(Drawer.Log());
+        const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); });
+        // Every draw must be in range, as the definition assumes of its source, and all of them used.
+        const bool InRange = Replay.Faithful();
         if (Actual != Expected || !InRange) {
             ADD_FAILURE() << Describe(Input) << " seed " << Seed << ": reference " << Expected << ", program " << Actual
                           << (InRange ? "" : "; draws out of range or not all used");

@@ -4,10 +4,10 @@
 
 #include "models/SimulateQueue.h"
 
+#include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
-#include "tests/support/DirectSimulateQueue.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ protected:
 
 TEST_P(ScriptedRunTest, ReferenceModel)
 {
-    Check("reference", [&](TScriptedSource& Source) { return DirectSimulateQueue(GetParam().Input, Source); });
+    Check("reference", [&](TScriptedSource& Source) { return SimulateQueueAsDefined(GetParam().Input, Source); });
 }
 
 TEST_P(ScriptedRunTest, SimulateQueueWithSource)
@@ -127,14 +127,15 @@ TEST_P(ScriptedRunTest, SimulateQueueWithSource)
 
 TEST_P(ScriptedRunTest, EveryFormOfTheCore)
 {
-    for (const TMinuteForm Form : {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed}) {
-        if (TQueueMinutes::Supports(Form, GetParam().Input)) {
+    const TRunPlan Plan(GetParam().Input);
+    for (const TMinuteForm Form : AllMinuteForms) {
+        if (Plan.Supports(Form)) {
             Check(Form == TMinuteForm::PairTable          ? "pair table"
                       : Form == TMinuteForm::ServiceTable ? "service table"
                                                           : "computed",
                   [&](TScriptedSource& Source) {
                       TSourceDrawer<TScriptedSource> Drawer(Source);
-                      return RunQueueModel(GetParam().Input, Drawer, Form);
+                      return RunQueueModel(Plan, Drawer, Form);
                   });
         }
     }

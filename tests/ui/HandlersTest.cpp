@@ -1,7 +1,9 @@
 // The button handlers: the order in which the fields are read, the first failing field ending the
-// handler with the result field untouched, the results written back, and the clear buttons.
+// handler with the result field untouched, the results written back, the reseeding before every run,
+// and the clear buttons.
 #include "errors/Error.h"
 #include "fields/DecimalSeparator.h"
+#include "models/RandomSource.h"
 #include "tests/ui/ModalBoxes.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
@@ -31,6 +33,16 @@ void Fill(TForm1& Form, const TTexts& Texts)
     for (const auto& [Name, Text] : Texts) {
         Form.findChild<QLineEdit*>(Name)->setText(Text);
     }
+}
+
+// The six fields of the left model, in the order the window reads them, and the result field.
+void FillLeft(TForm1& Form, const QStringList& Values, const QString& Result = {})
+{
+    QLineEdit* const Fields[] {Form.Edit1, Form.Edit7, Form.Edit2, Form.Edit3, Form.Edit4, Form.Edit5};
+    for (qsizetype Field = 0; Field < Values.size(); ++Field) {
+        Fields[Field]->setText(Values[Field]);
+    }
+    Form.Edit6->setText(Result);
 }
 
 } // namespace
@@ -110,17 +122,26 @@ private slots:
         QFETCH(QString, AllowedWait);
         QFETCH(QString, Share);
         TForm1 Form;
-        Fill(Form,
-             {{u"Edit1"_qs, u"3"_qs},
-              {u"Edit7"_qs, u"3"_qs},
-              {u"Edit2"_qs, u"0"_qs},
-              {u"Edit3"_qs, u"50"_qs},
-              {u"Edit4"_qs, AllowedWait},
-              {u"Edit5"_qs, u"2"_qs},
-              {u"Edit6"_qs, u"old"_qs}});
+        FillLeft(Form, {u"3"_qs, u"3"_qs, u"0"_qs, u"50"_qs, AllowedWait, u"2"_qs}, u"old"_qs);
         QCOMPARE(ErrorOf([&Form] { Form.Button2Click(); }), std::nullopt);
         QCOMPARE(Form.Edit6->text(), Share);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Two presses with the same fields, each from the same generator state: a press that reseeds from
+    // the clock leaves the generator in two different states, one that does not draws the same stream
+    // twice and leaves it in the same state.
+    void LeftModelReseedsBeforeEveryRun()
+    {
+        TForm1 Form;
+        FillLeft(Form, {u"5"_qs, u"1"_qs, u"10"_qs, u"1000"_qs, u"3"_qs, u"4"_qs});
+        const auto PressFromSeed = [&Form] {
+            ProgramRandom().Seed(2026);
+            Form.Button2Click();
+            return ProgramRandom().Next();
+        };
+        const std::uint64_t First = PressFromSeed();
+        QVERIFY(First != PressFromSeed());
     }
 
     void RightFieldsReadInOrder_data()

@@ -7,7 +7,7 @@
 // exactly what ExceedsFor says, minute by minute.
 #pragma once
 
-#include "models/WaitRule.h"
+#include "models/engine/WaitRule.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,6 @@
-#include "models/BadMinuteCount.h"
+#include "models/engine/BadMinuteCount.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define BANKQUEUE_AVX2_COUNT 1
-#endif
+#include "models/engine/CpuDispatch.h"
 
 template <bool DesksNegative>
 std::uint32_t CountBadMinutesPortable(const TWaitRule& Rule, const std::uint32_t* Queues,
@@ -19,7 +16,7 @@ std::uint32_t CountBadMinutesPortable(const TWaitRule& Rule, const std::uint32_t
     return Bad;
 }
 
-#if defined(BANKQUEUE_AVX2_COUNT)
+#if defined(BANKQUEUE_AVX2)
 
 namespace {
 
@@ -64,12 +61,6 @@ __attribute__((target("avx2"))) std::uint32_t CountBadMinutesAvx2(const TWaitRul
                                                  Count - Minute);
 }
 
-bool ProcessorHasAvx2()
-{
-    static const bool Has = __builtin_cpu_supports("avx2");
-    return Has;
-}
-
 } // namespace
 
 #endif
@@ -78,7 +69,7 @@ template <bool DesksNegative>
 std::uint32_t CountBadMinutes(const TWaitRule& Rule, const std::uint32_t* Queues, const std::uint32_t* ServiceIndices,
                               std::int32_t MinServiceTime, std::size_t Count)
 {
-#if defined(BANKQUEUE_AVX2_COUNT)
+#if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return CountBadMinutesAvx2<DesksNegative>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
     }

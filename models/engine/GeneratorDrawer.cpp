@@ -1,18 +1,15 @@
-#include "models/GeneratorDrawer.h"
+#include "models/engine/GeneratorDrawer.h"
+
+#include "models/engine/CpuDispatch.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define BANKQUEUE_AVX2_DIGITS 1
-#endif
-
 namespace {
 
-#if defined(BANKQUEUE_AVX2_DIGITS)
+#if defined(BANKQUEUE_AVX2)
 
 // Moving 32-bit halves within the 64-bit lanes with shuffles and blends rather than shifts: on some
 // processors (Zen 1) vector shifts have a single port, which the generator already keeps busy.
@@ -109,12 +106,6 @@ __attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::ui
     return static_cast<std::size_t>(Out - Start);
 }
 
-bool ProcessorHasAvx2()
-{
-    static const bool Has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return Has;
-}
-
 #endif
 
 std::uint32_t Low32(std::uint64_t Value)
@@ -132,8 +123,8 @@ TGeneratorDrawer::TDigitPlan TGeneratorDrawer::PlanDigits(std::uint32_t Base)
         Power *= Base;
         ++Digits;
     }
-    const std::uint64_t Range = std::uint64_t {1} << 32;
-    return {Base, Digits, static_cast<std::uint32_t>(Range % Power)};
+    // Power <= 2^24, so the threshold of 32-bit words below Power is RandomBelow's own.
+    return {Base, Digits, RejectThreshold(static_cast<std::uint32_t>(Power))};
 }
 
 std::size_t TGeneratorDrawer::GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Plan,
@@ -173,7 +164,7 @@ std::size_t TGeneratorDrawer::GroupDigitsPortable(const std::uint64_t* Words, co
 std::size_t TGeneratorDrawer::BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
                                           std::uint32_t* Out)
 {
-#if defined(BANKQUEUE_AVX2_DIGITS)
+#if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return BatchDigitsAvx2(Words, Groups, Plan, Out);
     }
@@ -191,17 +182,16 @@ std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, st
     return Written;
 }
 
-void TGeneratorDrawer::DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t MinuteCount)
+void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                                       std::size_t MinuteCount)
 {
-    // Pairs here is what one index takes: the pairs of one minute, or of two in a row.
-    std::size_t Count = Minutes.IndicesFor(MinuteCount);
-    const std::uint32_t Pairs = Minutes.IndexValues();
-    if (Pairs == 1) {
+    std::size_t Count = Indexing.IndicesFor(MinuteCount);
+    if (Indexing.IndexValues == 1) {
         std::fill(PairIndices, PairIndices + Count, 0u);
         return;
     }
-    if (FPlan.Base != Pairs) {
-        FPlan = PlanDigits(Pairs);
+    if (FPlan.Base != Indexing.IndexValues) {
+        FPlan = PlanDigits(Indexing.IndexValues);
         FPendingCount = FPendingUsed = 0;
     }
     const std::size_t BatchSize = BatchGroups * 2 * GroupWords * FPlan.Digits;
@@ -243,7 +233,7 @@ std::size_t TGeneratorDrawer::ValuesBelowPortable(const std::uint64_t* Words, st
 std::size_t TGeneratorDrawer::ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
                                           std::uint32_t Reject, std::uint32_t* Out)
 {
-#if defined(BANKQUEUE_AVX2_DIGITS)
+#if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return ValuesBelowAvx2(Words, WordCount, Bound, Reject, Out);
     }
@@ -257,7 +247,7 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
         std::fill(Out, Out + Count, 0u); // a bound of 0 or 1 has the single value 0
         return;
     }
-    const auto Reject = static_cast<std::uint32_t>((std::uint64_t {1} << 32) % Bound);
+    const std::uint32_t Reject = StreamReject(Bound);
     while (Count > 0) {
         if (Stream.Used == Stream.Count) {
             FGenerator.Fill(FWords, BufferRounds);

@@ -2,16 +2,16 @@
 // words. Every minute is exactly uniform over its (arrivals, service time) pairs, as with two
 // RandomBelow calls, and the minutes are independent, but the words are spent differently:
 //
-// - A pair-table run needs one index a minute, a value below Pairs = ArrivalValues * ServiceValues
-//   (at most 2048), or, where the run takes two minutes an index (TQueueMinutes::IndexMinutes), a
-//   value below Pairs = (ArrivalValues * ServiceValues)^2 <= 2048. One 32-bit word gives
-//   K indices at once as the base-Pairs digits of its multiply-and-reject draw below Pairs^K
-//   (Pairs^K <= 2^24, so a word is rejected with probability below 2^-8): with P0 = X and
-//   Pj = (Pj-1 mod 2^32) * Pairs, digit j is floor(Pj / 2^32), because
-//   X * Pairs^j = (digits 1 to j read in base Pairs) * 2^32 + (Pj mod 2^32) for every j, by induction
-//   on j. So the digits spell floor(X * Pairs^K / 2^32) and the last low part is
-//   X * Pairs^K mod 2^32, which is what the rejection tests: an accepted word gives a uniform value
-//   below Pairs^K, that is K independent uniform digits.
+// - A pair-table run needs one index per TPairIndexing::MinutesPerIndex minutes, a value below
+//   IndexValues: Pairs = ArrivalValues * ServiceValues (at most 2048) for one minute an index, Pairs^2
+//   (at most 2048) for two. A digit plan (TDigitPlan) with Base = IndexValues makes one 32-bit word
+//   X give Digits indices at once, the base-Base digits of its multiply-and-reject draw below
+//   Base^Digits (Base^Digits <= 2^24, so a word is rejected with probability below 2^-8): with
+//   P0 = X and Pj = (Pj-1 mod 2^32) * Base, digit j is floor(Pj / 2^32), because
+//   X * Base^j = (digits 1 to j read in base Base) * 2^32 + (Pj mod 2^32) for every j, by induction
+//   on j. So the digits spell floor(X * Base^Digits / 2^32) and the last low part is
+//   X * Base^Digits mod 2^32, which is what the rejection tests (Reject): an accepted word gives a
+//   uniform value below Base^Digits, that is Digits independent uniform indices.
 // - Other runs draw the arrivals of a block and then its service draws, each part as a stream of
 //   multiply-and-reject draws on 32-bit words (the two halves of each 64-bit word, low half first);
 //   a rejected word is simply skipped, which is the method's redraw.
@@ -20,8 +20,9 @@
 // portable code otherwise; both give the same values in the same order.
 #pragma once
 
-#include "models/QueueMinutes.h"
-#include "models/RandomSource.h"
+#include "models/engine/PairTableMinutes.h"
+#include "models/engine/RandomGenerator.h"
+#include "models/engine/RunPlan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,16 +35,17 @@ public:
     {
     }
 
-    // The indices of MinuteCount minutes (TQueueMinutes::IndicesFor), each uniform below IndexValues().
-    void DrawPairs(const TQueueMinutes& Minutes, std::uint32_t* PairIndices, std::size_t MinuteCount);
+    // The indices of MinuteCount minutes (Indexing.IndicesFor), each uniform below Indexing.IndexValues.
+    void DrawPairIndices(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                         std::size_t MinuteCount);
     void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 
     struct TDigitPlan
     {
-        std::uint32_t Base; // Pairs
-        unsigned Digits; // K
-        std::uint32_t Reject; // 2^32 mod Base^K: a word whose last low part is below this is rejected
+        std::uint32_t Base; // the values of one index, IndexValues
+        unsigned Digits; // indices per word
+        std::uint32_t Reject; // 2^32 mod Base^Digits: a word whose last low part is below this is rejected
     };
     static constexpr unsigned MaxDigits = 8;
     static constexpr std::size_t GroupWords = 4; // 64-bit words per group: eight 32-bit words
@@ -61,17 +63,22 @@ public:
     static std::size_t BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
                                            std::uint32_t* Out);
 
+    // The threshold of the stream of draws below Bound (at least 2): RandomBelow's, 2^32 mod Bound.
+    static std::uint32_t StreamReject(std::uint32_t Bound) { return RejectThreshold(Bound); }
     // The values below Bound (at least 2) that the 2 * WordCount halves of Words give, in order,
-    // rejected halves skipped. Reject is 2^32 mod Bound; Out needs room for 2 * WordCount + 8
+    // rejected halves skipped. Reject is StreamReject(Bound); Out needs room for 2 * WordCount + 8
     // values. WordCount is a multiple of GroupWords. Returns how many it wrote.
     static std::size_t ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
                                    std::uint32_t Reject, std::uint32_t* Out);
     static std::size_t ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
                                            std::uint32_t Reject, std::uint32_t* Out);
 
-private:
+    // Every batch of draws comes from one TRandomGenerator::Fill of BufferRounds rounds, its words
+    // taken in order.
     static constexpr std::size_t BufferRounds = 4;
     static constexpr std::size_t BufferWords = BufferRounds * TRandomGenerator::Streams;
+
+private:
     static constexpr std::size_t BatchGroups = BufferWords / GroupWords;
 
     // A stream of draws below one bound, with the values left over from its last batch of words.

@@ -1,0 +1,62 @@
+// The run plan: a TQueueSimInput decoded once into what every part of a run needs, the two draws'
+// ranges, the wait rule, the service draw that gives a service time of 0, and which of the three forms
+// of the per-minute work (PairTableMinutes.h, ServiceTableMinutes.h, ComputedMinutes.h) can run it.
+// The forms are built from the plan and the drawers read its ranges; nothing decodes the input again.
+#pragma once
+
+#include "models/QueueSimInput.h"
+#include "models/engine/WaitRule.h"
+
+#include <cstdint>
+
+// What the two draws of a minute are: Arrivals = RandomBelow(ArrivalBound) and ServiceTime =
+// MinServiceTime + RandomBelow(ServiceBound), all wrapping.
+struct TDrawRanges
+{
+    static constexpr std::uint32_t NoIndex = 0xFFFFFFFFu; // a draw never returns this
+
+    explicit TDrawRanges(const TQueueSimInput& Input);
+
+    std::uint32_t ArrivalBound; // MaxArrivals + 1
+    std::uint32_t ServiceBound; // MaxServiceTime - MinServiceTime
+    std::uint64_t ArrivalValues; // how many values the arrival draw takes: ArrivalBound, or 1 for 0
+    std::uint64_t ServiceValues; // likewise for the service draw
+    std::uint32_t ZeroServiceIndex; // the service draw that gives a service time of 0, or NoIndex
+    std::int32_t DeskCount;
+};
+
+// A zero service time: DeskCount / 0 in step c.
+[[noreturn]] void FailOnZeroServiceTime(std::int32_t DeskCount);
+
+enum class TMinuteForm {
+    PairTable, // one entry per (arrivals, service time) pair; the draws come as one combined index
+    ServiceTable, // one entry per service time
+    Computed, // no table
+};
+
+inline constexpr TMinuteForm AllMinuteForms[]
+    = {TMinuteForm::PairTable, TMinuteForm::ServiceTable, TMinuteForm::Computed};
+
+struct TRunPlan
+{
+    static constexpr std::uint64_t PairTableLimit = 2048;
+    static constexpr std::uint64_t ServiceTableLimit = 1024;
+
+    explicit TRunPlan(const TQueueSimInput& Input);
+
+    // Whether the form can run the input. A table must be small enough, and its service times must
+    // all make the wait move the same way with the queue (they do unless the range runs through the
+    // 32-bit wrap); the pair table is only for inputs that cannot draw a zero service time, so that
+    // its draws need no check. The computed form runs every input.
+    bool Supports(TMinuteForm Form) const;
+    // The supported form that runs fastest.
+    TMinuteForm FastestForm() const;
+
+    TDrawRanges Ranges;
+    std::int32_t MinServiceTime;
+    std::int32_t SimulationTime;
+    TWaitRule Rule; // only used when Ranges.DeskCount is not 0
+    // Whether a service table of the input can be built: at most ServiceTableLimit service draws, desks,
+    // and every service time but 0 making the wait move the same way with the queue.
+    bool ServiceTableFits;
+};

@@ -1,0 +1,49 @@
+#include "models/engine/ServiceTableMinutes.h"
+
+#include "models/engine/MinuteLoop.h"
+#include "models/engine/RoundedQuotient.h"
+
+#include <utility>
+
+TServiceEntries::TServiceEntries(const TRunPlan& Plan)
+    : Served(Plan.Ranges.ServiceValues, 0)
+    , Limits(Plan.Ranges.ServiceValues, 0)
+{
+    for (std::uint32_t Index = 0; Index < Plan.Ranges.ServiceValues; ++Index) {
+        const auto ServiceTime = static_cast<std::int32_t>(Bits(Plan.MinServiceTime) + Index);
+        if (ServiceTime != 0) {
+            Served[Index] = static_cast<std::uint32_t>(RoundedQuotient(Plan.Ranges.DeskCount, ServiceTime));
+            Limits[Index] = Plan.Rule.QueueLimit(ServiceTime);
+            CountsGood = Plan.Rule.WaitRises(ServiceTime);
+        }
+    }
+}
+
+TServiceTableMinutes::TServiceTableMinutes(const TRunPlan& Plan)
+{
+    TServiceEntries Entries(Plan);
+    FSteps.resize(Entries.Served.size());
+    for (std::size_t Index = 0; Index < FSteps.size(); ++Index) {
+        FSteps[Index] = 0 - Entries.Served[Index];
+    }
+    FLimits = std::move(Entries.Limits);
+    FCountsGood = Entries.CountsGood;
+}
+
+SCALAR_LOOPS void TServiceTableMinutes::RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices,
+                                                 std::size_t Count)
+{
+    const std::uint32_t* Steps = FSteps.data();
+    const std::uint32_t* Limits = FLimits.data();
+    std::uint32_t Queue = FQueue;
+    std::uint32_t BelowLimit = FBelowLimit;
+    UNROLL_MINUTES
+    for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+        const std::uint32_t Index = ServiceIndices[Minute];
+        Queue = AdvanceQueue(Queue, Arrivals[Minute] + Steps[Index]);
+        BelowLimit += Queue < Limits[Index] ? 1u : 0u;
+    }
+    FQueue = Queue;
+    FBelowLimit = BelowLimit;
+    FMinutes += static_cast<std::uint32_t>(Count);
+}
