@@ -7,45 +7,22 @@
 #   window_e2e.sh BINARY
 set -euo pipefail
 binary="$(realpath "$1")"
+lib="$(dirname "$0")/../../scripts/lib"
+. "$lib/xsession.sh"
+. "$lib/title.sh"
 caption='Моделирование очереди в банке'
-name="$(basename "$binary")"; name="${name%%.*}"; rest="${name:1}"; title="${name:0:1}${rest,,}"
-
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+title=$(application_title "$binary")
+work="$xsession_dir"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Polls a command until it succeeds, at most $1 seconds.
-wait_for() {
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
+wait_for() { xsession_wait_for "$@"; }
 
-# A free display, picked by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+xsession_start
 
 start_program() {
   "$binary" >"$work/program.log" 2>&1 &
   program=$!
-  pids+=($program)
+  xsession_track "$program"
   window=$(timeout 10 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) || fail "no main window"
   # Keys go to the active window: wait until openbox has activated the new one.
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$window")\"" ||
