@@ -1,6 +1,7 @@
 #include "ui/ReportError.h"
 
 #include "errors/Error.h"
+#include "ui/UnexpectedError.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -116,9 +117,7 @@ void ReportException(std::exception_ptr Error)
         std::rethrow_exception(Error);
     } catch (const EError& E) {
         ReportError(QString::fromStdU16String(E.Message()));
-    } catch (const std::exception& E) {
-        ReportError(QString::fromUtf8(E.what()));
     } catch (...) {
-        ReportError(QStringLiteral("Unknown error"));
+        EndOnUnexpectedError(std::current_exception());
     }
 }

@@ -24,6 +24,5 @@ constexpr qsizetype MaxShownUnits = 1000;
 // active again, with the focus on the control that had it.
 void ReportError(const QString& Message);
 
-// Reports an error of any kind: an EError by its message, a std::exception by what(), anything else
-// as an unknown error.
+// Reports an EError by its message; anything else ends the program (ui/UnexpectedError.h).
 void ReportException(std::exception_ptr Error);

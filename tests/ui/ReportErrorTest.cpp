@@ -3,6 +3,7 @@
 #include "ui/ReportError.h"
 
 #include "errors/Error.h"
+#include "fields/ConvertError.h"
 #include "tests/ui/ModalBoxes.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Application.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace {
 
@@ -33,14 +33,14 @@ protected:
     }
 };
 
-// An object whose event handler lets an error escape without the handler guard.
+// An object whose event handler lets a program error escape without the handler guard.
 class TUnguardedThrower : public QObject
 {
 protected:
     bool event(QEvent* Event) override
     {
         if (Event->type() == QEvent::User) {
-            throw std::runtime_error("unguarded");
+            throw EError(u"unguarded");
         }
         return QObject::event(Event);
     }
@@ -102,9 +102,9 @@ private slots:
         QTest::newRow("program error") << std::function<void()>([] {
             throw EError(u"Floating point division by zero");
         }) << u"Floating point division by zero."_qs;
-        QTest::newRow("standard exception")
-            << std::function<void()>([] { throw std::runtime_error("bad thing"); }) << u"bad thing."_qs;
-        QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << u"Unknown error."_qs;
+        QTest::newRow("conversion error")
+            << std::function<void()>([] { throw EConvertError(u"'x' is not a valid integer value"); })
+            << u"'x' is not a valid integer value."_qs;
     }
 
     // The handler's error is reported once the dispatch returns, not while Qt's frames are running.
