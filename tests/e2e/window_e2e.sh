@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program on a private Xvfb display with openbox as window manager:
 # the X11 title and WM_CLASS, the outer size and place, typing into fields and pressing buttons from
-# the keyboard, reading a result back through the clipboard, the error box (twice, with the focus back on the button in between), closing with Enter, and Enter right after
-# start ending the program with exit code 0. Then: Qt's command-line options change nothing; SIGTERM
+# the keyboard, reading a result back through the clipboard, the error box (twice, with the focus back
+# on the button in between; a dialog of the main window; its text copied with Ctrl+C), closing with
+# Enter, and Enter right after start ending the program with exit code 0. Then: Qt's command-line options change nothing; SIGTERM
 # and SIGHUP end the program with 0, also during a long run once it is over, SIGINT as by default; at
 # 144 dpi the window keeps its place and outer size; and without a display the program says so in
 # one line and exits with 1.
@@ -97,6 +98,12 @@ for round in 1 2; do
   box=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) || fail "no error box ($round)"
   xprop -id "$box" WM_CLASS | grep -qF "\"${title}\"" || fail "error box WM_CLASS"
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$box")\"" || fail "box not active"
+  # A dialog of the main window itself, not of the program's group leader.
+  transient=$(xprop -id "$box" WM_TRANSIENT_FOR)
+  grep -qi "window id # $(printf '0x%x' "$window")\$" <<<"$transient" || fail "box $transient, not of the main window"
+  key ctrl+c                 # nothing selected: the whole message, as it is
+  wait_for 5 sh -c "[ \"\$(xclip -o -selection clipboard)\" = \"'' is not a valid integer value.\" ]" ||
+    fail "copied from the box: '$(xclip -o -selection clipboard 2>&1)'"
   key Return                 # OK
   wait_for 10 sh -c "! xdotool search --onlyvisible --name '^${title}\$'" || fail "box stayed open ($round)"
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$window")\"" ||

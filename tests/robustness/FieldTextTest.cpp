@@ -90,7 +90,7 @@ private slots:
         const QList<TSeenBox> Boxes = FBoxes.Take();
         QCOMPARE(Boxes.size(), 1);
         const TSeenBox& Box = Boxes.first();
-        QVERIFY(Box.IsMessageBox);
+        QVERIFY(Box.IsErrorBox);
         QVERIFY2(Box.Screen.contains(Box.Frame),
                  qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen of %5x%6")
                                 .arg(Box.Frame.width())
@@ -165,7 +165,7 @@ private slots:
 
         const QList<TSeenBox> Boxes = FBoxes.Take();
         QCOMPARE(Boxes.size(), 1);
-        QVERIFY(Boxes.first().IsMessageBox);
+        QVERIFY(Boxes.first().IsErrorBox);
         QCOMPARE(Boxes.first().Text, u'\'' + Text + ConversionSuffix);
         QVERIFY(Boxes.first().ClosedByClick);
         QCOMPARE(FForm->Edit1->text(), Text);
