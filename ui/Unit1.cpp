@@ -7,6 +7,7 @@
 #include "models/RequiredDeskCount.h"
 #include "models/SimulateQueue.h"
 #include "ui/Application.h"
+#include "ui/BoundedUndo.h"
 #include "ui/DensityScale.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/WaitCursor.h"
@@ -77,6 +78,7 @@ public:
         Control->setObjectName(QString::fromLatin1(Name));
         Control->setMaxLength(std::numeric_limits<int>::max());
         Control->setGeometry(ScaledRect(Designed, FTextHeight));
+        BoundUndoHistory(Control);
         return Control;
     }
 
