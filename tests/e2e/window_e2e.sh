@@ -7,7 +7,8 @@
 # and SIGHUP end the program with 0, also during a long run once it is over, SIGINT as by default; at
 # 144 dpi the window keeps its place and outer size; and without a display the program says so in
 # one line and exits with 1.
-#   window_e2e.sh BINARY       E2E_SHOTS=FOLDER keeps screenshots at 96 and 144 dpi there
+#   window_e2e.sh BINARY       E2E_SHOTS=FOLDER keeps screenshots at 96 and 144 dpi there,
+#                              E2E_LONG_RUN=MINUTES sizes the long run to a slower build
 set -euo pipefail
 binary="$(realpath "$1")"
 lib="$(dirname "$0")/../../scripts/lib"
@@ -143,11 +144,12 @@ start_program
 kill -s INT "$program"
 expect_exit $((128 + 2))
 
-# A signal during a long run (a thousand million minutes) ends the program once the run is over.
+# A signal during a long run ends the program once the run is over. The run lasts over a second: a
+# thousand million minutes in an optimised build, E2E_LONG_RUN minutes in a slower one.
 start_program
 repeat 2 Tab; xdotool type --delay 5 5                # Edit1
 key Tab; xdotool type --delay 5 1000                  # Edit2
-key Tab; xdotool type --delay 5 1000000000            # Edit3
+key Tab; xdotool type --delay 5 "${E2E_LONG_RUN:-1000000000}" # Edit3
 key Tab; xdotool type --delay 5 3                     # Edit4
 key Tab; xdotool type --delay 5 4                     # Edit5
 repeat 2 Tab; xdotool type --delay 5 1                # Edit7
