@@ -3,7 +3,8 @@
 # the X11 title and WM_CLASS, the outer size and place, typing into fields and pressing buttons from
 # the keyboard, reading a result back through the clipboard, the error box (twice, with the focus back
 # on the button in between; a dialog of the main window; its text copied with Ctrl+C), closing with
-# Enter, and Enter right after start ending the program with exit code 0. Then: Qt's command-line options change nothing; SIGTERM
+# Enter, and Enter right after start ending the program with exit code 0. Then: Qt's command-line
+# options change nothing; a maximised start restores to the laid-out outer size; SIGTERM
 # and SIGHUP end the program with 0, also during a long run once it is over, SIGINT as by default; at
 # 144 dpi the window keeps its place and outer size; and without a display the program says so in
 # one line and exits with 1.
@@ -29,7 +30,10 @@ start_program() {
   env --default-signal=INT "$binary" "$@" >"$work/program.log" 2>&1 &
   program=$!
   xsession_track "$program"
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) || fail "no main window"
+  # xdotool gives up on an X error when a window it looks at goes away meanwhile (Qt makes and drops
+  # helper windows at start), so the search is tried again.
+  wait_for 10 sh -c "xdotool search --onlyvisible --name '^${caption}\$' | grep -q ." || fail "no main window"
+  window=$(xdotool search --onlyvisible --name "^${caption}\$" | head -n 1)
   # Keys go to the active window: wait until openbox has activated the new one.
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$window")\"" ||
     fail "main window not activated"
@@ -133,6 +137,17 @@ pixel() { import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/
 [ "$(pixel 60 30)" = "$(pixel 5 5)" ] || fail "something at the top left: mirrored by -reverse?"
 key Return
 expect_exit_0
+
+# Started maximised by the window manager, the window restores to the laid-out outer size and place.
+xsession_openbox_rule "$title"
+start_program
+wait_for 10 sh -c "xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "not started maximised"
+xdotool mousemove 640 8 click --repeat 2 --delay 80 1 # a double click on the title bar restores it
+wait_for 10 sh -c "! xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED" || fail "not restored"
+expect_laid_out_geometry "restored after a maximised start"
+key Return
+expect_exit_0
+xsession_openbox_rule ""
 
 # SIGTERM and SIGHUP close the window and end the program with 0; SIGINT ends it as by default.
 for signal in TERM HUP; do
