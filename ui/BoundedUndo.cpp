@@ -1,5 +1,8 @@
 #include "ui/BoundedUndo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
@@ -36,9 +39,58 @@ public:
             FLastText = Text;
             FInEdit = false;
         });
+        Edit->installEventFilter(this);
+    }
+
+protected:
+    // The keys that would make a big edit make it as a set text instead, which Qt keeps no history
+    // of: a paste of a long text, and typing, deleting or cutting over a long selection. Qt would
+    // first record every character, and its history keeps the memory of its longest run for good.
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched != FEdit || Event->type() != QEvent::KeyPress || FEdit->isReadOnly()) {
+            return false;
+        }
+        const auto* Key = static_cast<const QKeyEvent*>(Event);
+        if (Key->matches(QKeySequence::Paste)) {
+            const QString Pasted = QGuiApplication::clipboard()->text();
+            if (Pasted.size() + FEdit->selectionLength() <= UndoBound) {
+                return false;
+            }
+            ReplaceSelection(Pasted);
+            return true;
+        }
+        if (FEdit->selectionLength() <= UndoBound) {
+            return false;
+        }
+        if (Key->matches(QKeySequence::Cut)) {
+            FEdit->copy();
+            ReplaceSelection(QString());
+            return true;
+        }
+        const bool Plain = (Key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+        if (Plain && (Key->key() == Qt::Key_Backspace || Key->key() == Qt::Key_Delete)) {
+            ReplaceSelection(QString());
+            return true;
+        }
+        if (Plain && !Key->text().isEmpty() && Key->text().front().isPrint()) {
+            ReplaceSelection(QString());
+            return false; // Qt types the character at the caret, where the selection was
+        }
+        return false;
     }
 
 private:
+    // Puts Text in place of the selection, or at the caret, with the caret after it.
+    void ReplaceSelection(const QString& Text)
+    {
+        const int Start = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+        QString Edited = FEdit->text();
+        Edited.replace(Start, FEdit->selectionLength(), Text);
+        FEdit->setText(Edited);
+        FEdit->setCursorPosition(Start + static_cast<int>(Text.size()));
+    }
+
     void Edited(const QString& Text)
     {
         FInEdit = true; // the textChanged that follows belongs to this edit

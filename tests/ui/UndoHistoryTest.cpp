@@ -1,6 +1,7 @@
 // The fields' undo history stays small: a paste or a replaced selection beyond the bound leaves nothing
-// to undo and the text, caret and selection as the edit left them; edits below it undo as in any line
-// edit. Drives Edit3 of the real window, as the user would, with the keyboard and the clipboard.
+// of the big text to undo, and the text, caret and selection as the edit left them; edits below it undo
+// as in any line edit. Drives Edit3 of the real window, as the user would, with the keyboard, the
+// clipboard and the context menu's paste.
 #include "tests/ui/ShownForm.h"
 #include "tests/ui/TestMain.h"
 #include "ui/BoundedUndo.h"
@@ -12,28 +13,36 @@
 
 namespace {
 
-// What the user does to the field, each as the keys they press.
-enum class TEdit { Paste, PasteOverAll, TypeOverAll, DeleteAll };
+// What the user does to the field: keys pressed, or the paste of the field's context menu.
+enum class TEdit { Paste, PasteFromMenu, PasteOverAll, TypeOverAll, DeleteAll, BackspaceAll, CutAll };
 
 void Perform(QLineEdit* Field, TEdit Edit, const QString& Text)
 {
+    if (Edit == TEdit::Paste || Edit == TEdit::PasteFromMenu || Edit == TEdit::PasteOverAll) {
+        QGuiApplication::clipboard()->setText(Text);
+    }
+    if (Edit != TEdit::Paste && Edit != TEdit::PasteFromMenu) {
+        QTest::keySequence(Field, QKeySequence::SelectAll);
+    }
     switch (Edit) {
         case TEdit::Paste:
-            QGuiApplication::clipboard()->setText(Text);
+        case TEdit::PasteOverAll:
             QTest::keySequence(Field, QKeySequence::Paste);
             break;
-        case TEdit::PasteOverAll:
-            QGuiApplication::clipboard()->setText(Text);
-            QTest::keySequence(Field, QKeySequence::SelectAll);
-            QTest::keySequence(Field, QKeySequence::Paste);
+        case TEdit::PasteFromMenu:
+            Field->paste();
             break;
         case TEdit::TypeOverAll:
-            QTest::keySequence(Field, QKeySequence::SelectAll);
             QTest::keyClicks(Field, Text);
             break;
         case TEdit::DeleteAll:
-            QTest::keySequence(Field, QKeySequence::SelectAll);
             QTest::keyClick(Field, Qt::Key_Delete);
+            break;
+        case TEdit::BackspaceAll:
+            QTest::keyClick(Field, Qt::Key_Backspace);
+            break;
+        case TEdit::CutAll:
+            QTest::keySequence(Field, QKeySequence::Cut);
             break;
     }
 }
@@ -60,17 +69,21 @@ private slots:
         QTest::addColumn<TEdit>("Edit");
         QTest::addColumn<QString>("Text");
         QTest::addColumn<QString>("After");
-        QTest::addColumn<bool>("Undoable");
+        QTest::addColumn<QString>("Undone"); // after an undo; After when there is nothing to undo
         const QString Big(UndoBound + 1, u'7');
         const QString Fits(UndoBound / 2, u'7');
-        QTest::newRow("paste beyond the bound") << QString() << TEdit::Paste << Big << Big << false;
-        QTest::newRow("paste within the bound") << u"1"_qs << TEdit::Paste << Fits << u'1' + Fits << true;
-        QTest::newRow("a big text pasted over") << Big << TEdit::PasteOverAll << u"5"_qs << u"5"_qs << false;
-        QTest::newRow("a big text typed over") << Big << TEdit::TypeOverAll << u"100"_qs << u"100"_qs << false;
-        QTest::newRow("a big text deleted") << Big << TEdit::DeleteAll << QString() << QString() << false;
-        QTest::newRow("a small text typed over") << Fits << TEdit::TypeOverAll << u"100"_qs << u"100"_qs << true;
-        QTest::newRow("half a bound pasted over half a bound")
-            << Fits << TEdit::PasteOverAll << QString(Fits.size() + 1, u'8') << QString(Fits.size() + 1, u'8') << false;
+        const QString Over(Fits.size() + 1, u'8');
+        QTest::newRow("paste beyond the bound") << QString() << TEdit::Paste << Big << Big << Big;
+        QTest::newRow("paste from the menu beyond the bound") << QString() << TEdit::PasteFromMenu << Big << Big << Big;
+        QTest::newRow("paste within the bound") << u"1"_qs << TEdit::Paste << Fits << u'1' + Fits << u"1"_qs;
+        QTest::newRow("a big text pasted over") << Big << TEdit::PasteOverAll << u"5"_qs << u"5"_qs << u"5"_qs;
+        QTest::newRow("half a bound pasted over half a bound") << Fits << TEdit::PasteOverAll << Over << Over << Over;
+        // The typing undoes; the big text it replaced is gone for good.
+        QTest::newRow("a big text typed over") << Big << TEdit::TypeOverAll << u"100"_qs << u"100"_qs << QString();
+        QTest::newRow("a small text typed over") << Fits << TEdit::TypeOverAll << u"100"_qs << u"100"_qs << Fits;
+        QTest::newRow("a big text deleted") << Big << TEdit::DeleteAll << QString() << QString() << QString();
+        QTest::newRow("a big text backspaced") << Big << TEdit::BackspaceAll << QString() << QString() << QString();
+        QTest::newRow("a big text cut") << Big << TEdit::CutAll << QString() << QString() << QString();
     }
 
     void Edits()
@@ -79,7 +92,7 @@ private slots:
         QFETCH(TEdit, Edit);
         QFETCH(QString, Text);
         QFETCH(QString, After);
-        QFETCH(bool, Undoable);
+        QFETCH(QString, Undone);
         QLineEdit* Field = FForm->Edit3;
         Field->setText(Before);
         QVERIFY(!Field->isUndoAvailable());
@@ -87,15 +100,16 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(Field->text(), After);
         QCOMPARE(Field->cursorPosition(), After.size());
-        QCOMPARE(Field->isUndoAvailable(), Undoable);
-        if (Undoable) {
-            QTest::keySequence(Field, QKeySequence::Undo);
-            QCOMPARE(Field->text(), Before);
+        if (Edit == TEdit::CutAll) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), Before);
         }
+        QCOMPARE(Field->isUndoAvailable(), Undone != After);
+        QTest::keySequence(Field, QKeySequence::Undo);
+        QCOMPARE(Field->text(), Undone);
     }
 
-    // Round after round of big pastes typed over never leaves anything to undo, and typing after the
-    // last one undoes as usual.
+    // Round after round of big pastes typed over, the history holds no more than the last typing.
+    // (Qt undoes a run of typing in one step.)
     void RoundsOfBigPastes()
     {
         QLineEdit* Field = FForm->Edit3;
@@ -105,13 +119,11 @@ private slots:
             Perform(Field, TEdit::TypeOverAll, u"100"_qs);
             QCoreApplication::processEvents();
             QCOMPARE(Field->text(), u"100"_qs);
-            QVERIFY(!Field->isUndoAvailable());
         }
-        QTest::keyClicks(Field, u"25"_qs);
-        QCOMPARE(Field->text(), u"10025"_qs);
         QVERIFY(Field->isUndoAvailable());
         QTest::keySequence(Field, QKeySequence::Undo);
-        QCOMPARE(Field->text(), u"100"_qs);
+        QCOMPARE(Field->text(), QString());
+        QVERIFY(!Field->isUndoAvailable());
     }
 
     // Selecting text is no edit: the caret and the selection stay where the user put them when the
