@@ -4,14 +4,16 @@
 # the keyboard, reading a result back through the clipboard, the error box (twice, with the focus back
 # on the button in between; a dialog of the main window; its text copied with Ctrl+C), closing with
 # Enter, and Enter right after start ending the program with exit code 0. Then: Qt's command-line
-# options change nothing; a maximised start restores to the laid-out outer size; SIGTERM
+# options change nothing; the session manager's log-off ends it with 0 (LOGOFF_MANAGER is
+# tests/e2e/LogoffManager); a maximised start restores to the laid-out outer size; SIGTERM
 # and SIGHUP end the program with 0, also during a long run once it is over, SIGINT as by default; at
 # 144 dpi the window keeps its place and outer size; and without a display the program says so in
 # one line and exits with 1.
-#   window_e2e.sh BINARY       E2E_SHOTS=FOLDER keeps screenshots at 96 and 144 dpi there,
-#                              E2E_LONG_RUN=MINUTES sizes the long run to a slower build
+#   window_e2e.sh BINARY LOGOFF_MANAGER   E2E_SHOTS=FOLDER keeps screenshots at 96 and 144 dpi there,
+#                                         E2E_LONG_RUN=MINUTES sizes the long run to a slower build
 set -euo pipefail
 binary="$(realpath "$1")"
+logoff_manager="$(realpath "$2")"
 lib="$(dirname "$0")/../../scripts/lib"
 . "$lib/xsession.sh"
 . "$lib/title.sh"
@@ -137,6 +139,20 @@ pixel() { import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/
 [ "$(pixel 60 30)" = "$(pixel 5 5)" ] || fail "something at the top left: mirrored by -reverse?"
 key Return
 expect_exit_0
+
+# The session manager logs the user off: the program agrees without asking and ends with 0.
+"$logoff_manager" >"$work/session-manager.out" 2>&1 &
+manager=$!
+xsession_track "$manager"
+wait_for 5 test -s "$work/session-manager.out" || fail "no session manager"
+export SESSION_MANAGER="$(head -n 1 "$work/session-manager.out")"
+start_program
+kill -s USR1 "$manager"
+expect_exit_0
+code=0
+wait "$manager" || code=$?
+[ "$code" -eq 0 ] || fail "log-off not agreed ($code): $(cat "$work/session-manager.out")"
+unset SESSION_MANAGER
 
 # Started maximised by the window manager, the window restores to the laid-out outer size and place.
 xsession_openbox_rule "$title"
