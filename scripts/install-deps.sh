@@ -7,8 +7,8 @@
 set -euo pipefail
 
 run_packages=(build-essential cmake qt6-base-dev libxcb1-dev fonts-wine)
-test_packages=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-utils openbox clang libclang-rt-14-dev
-               imagemagick desktop-file-utils appstream dpkg-dev file locales clang-format)
+test_packages=(googletest libgtest-dev libgmock-dev libsm-dev libice-dev xvfb xauth xdotool xclip x11-utils openbox
+               clang libclang-rt-14-dev imagemagick desktop-file-utils appstream dpkg-dev file locales clang-format)
 bench_packages=(libbenchmark-dev)
 package_packages=(dpkg-dev file)
 
