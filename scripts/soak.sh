@@ -18,50 +18,40 @@ presses=${SOAK_PRESSES:-300}
 RANDOM=${SOAK_SEED:-1}
 growth_limit_kb=${SOAK_RSS_GROWTH_KB:-4096}
 warmup=40
-title='Моделирование очереди в банке'
-caption=$(basename "$binary") # the application title: the file name, lower case after the first character
-caption=${caption%%.*}
-caption=${caption:0:1}$(tr '[:upper:]' '[:lower:]' <<<"${caption:1}")
+. scripts/lib/xsession.sh
+. scripts/lib/title.sh
+title='Моделирование очереди в банке' # the main window's own caption
+caption=$(application_title "$binary") # the error boxes' caption
 
-for tool in Xvfb xdotool xclip xwininfo openbox import; do
+for tool in Xvfb xdotool xclip xwininfo xprop openbox import; do
   command -v "$tool" >/dev/null || { echo "soak.sh: $tool is needed (scripts/install-deps.sh test)" >&2; exit 2; }
 done
 [ -x "$binary" ] || { echo "soak.sh: no program at $binary (make build)" >&2; exit 2; }
+binary=$(realpath "$binary")
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# The failure artefacts are made in the private folder, which goes away on exit; what a failure leaves
+# behind is copied into the build folder beside the program.
+work=$xsession_dir
+keep=$(dirname "$binary")/soak-failure
+press=0
 fail() {
   echo "soak: FAILED at press $press: $*" >&2
+  mkdir -p "$keep"
   if [ -s "$work/program.log" ]; then
-    cp "$work/program.log" /tmp/soak-program.log
-    echo "soak: the program's output is in /tmp/soak-program.log" >&2
+    cp "$work/program.log" "$keep/program.log"
+    echo "soak: the program's output is in $keep/program.log" >&2
   fi
-  [ -n "${DISPLAY:-}" ] && import -window root "$work/fail.png" 2>/dev/null && cp "$work/fail.png" /tmp/soak-failure.png &&
-    echo "soak: screen saved as /tmp/soak-failure.png" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$work/fail.png" 2>/dev/null && cp "$work/fail.png" "$keep/screen.png" &&
+    echo "soak: screen saved as $keep/screen.png" >&2
+  [ -s "$work/box.png" ] && cp "$work/box.png" "$keep/box.png" && echo "soak: the odd box saved as $keep/box.png" >&2
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to the pipe.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$displayfd" number || { cat "$work/xvfb.log" >&2; echo "soak: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$number
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+xsession_start
 
 "$binary" >"$work/program.log" 2>&1 &
 program=$!
-pids+=("$program")
-press=0
+xsession_track "$program"
 timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null || fail "the window did not appear"
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$program/status"; }
@@ -145,8 +135,8 @@ expect_box() {
     picture_of[$message]=$picture
     message_of[$picture]=$message
   elif [ "${picture_of[$message]}" != "$picture" ]; then
-    import -window "$box" "$work/box.png" && cp "$work/box.png" /tmp/soak-box.png
-    fail "the box for \"$message\" looks different from its first one (/tmp/soak-box.png)"
+    import -window "$box" "$work/box.png" || true
+    fail "the box for \"$message\" looks different from its first one"
   fi
   local way=${dismissals[boxes % ${#dismissals[@]}]}
   boxes=$((boxes + 1))

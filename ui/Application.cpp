@@ -1,8 +1,10 @@
 #include "ui/Application.h"
 
+#include "errors/Error.h"
 #include "fields/DecimalSeparator.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ReportError.h"
+#include "ui/UnexpectedError.h"
 
 #include <QEvent>
 #include <QFile>
@@ -52,8 +54,10 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event)
     ++FDispatchDepth;
     try {
         Result = QApplication::notify(Receiver, Event);
-    } catch (...) {
+    } catch (const EError&) {
         Error = std::current_exception();
+    } catch (...) {
+        EndOnUnexpectedError(std::current_exception());
     }
     --FDispatchDepth;
     if (!Error) {
@@ -69,7 +73,7 @@ void TApplication::RunHandler(const std::function<void()>& Handler)
 {
     try {
         Handler();
-    } catch (...) {
+    } catch (const EError&) {
         auto* Application = dynamic_cast<TApplication*>(QCoreApplication::instance());
         if (Application && Application->FDispatchDepth > 0) {
             if (!Application->FHeldError) {
@@ -78,6 +82,8 @@ void TApplication::RunHandler(const std::function<void()>& Handler)
         } else {
             ReportException(std::current_exception());
         }
+    } catch (...) {
+        EndOnUnexpectedError(std::current_exception());
     }
 }
 

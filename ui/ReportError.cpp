@@ -1,14 +1,12 @@
 #include "ui/ReportError.h"
 
 #include "errors/Error.h"
+#include "ui/ErrorBox.h"
+#include "ui/UnexpectedError.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -54,15 +52,6 @@ qsizetype LongestFitting(const QString& Text, const QFontMetrics& Metrics, int M
     return Low;
 }
 
-// The widest text the box is to show on one line: room for the icon and the margins beside it, and
-// never more than 640 pixels, so even an unbroken word leaves the box inside the screen.
-int BoxTextWidth()
-{
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    const int ScreenWidth = Screen ? Screen->availableGeometry().width() : 800;
-    return std::max(200, std::min(ScreenWidth - 160, 640));
-}
-
 } // namespace
 
 QString ErrorBoxText(const QString& Message)
@@ -93,14 +82,11 @@ void ReportError(const QString& Message)
     const QPointer<QWidget> Active = QApplication::activeWindow();
     const QPointer<QWidget> Focus = Active ? Active->focusWidget() : nullptr;
 
-    // No parent: the box belongs to the application and blocks every one of its windows.
-    QMessageBox Box(QMessageBox::Critical, QCoreApplication::applicationName(), QString(), QMessageBox::Ok);
-    Box.setObjectName(QStringLiteral("ErrorBox"));
-    Box.setTextFormat(Qt::PlainText); // a quoted field text is shown as typed, markup and all
-    // A pasted text of any length still gives a box that fits on the screen.
-    Box.setText(ElidedBoxText(ErrorBoxText(Message), Box.fontMetrics(), BoxTextWidth()));
-    Box.setWindowModality(Qt::ApplicationModal);
-    Box.exec();
+    // The window owns the box, so should it go while the box is open, it takes the box with it; the
+    // guarded pointer then tells not to delete it twice.
+    const QPointer<TErrorBox> Box = new TErrorBox(ErrorBoxText(Message), Active);
+    Box->exec();
+    delete Box;
 
     if (Active) {
         Active->activateWindow();
@@ -116,9 +102,7 @@ void ReportException(std::exception_ptr Error)
         std::rethrow_exception(Error);
     } catch (const EError& E) {
         ReportError(QString::fromStdU16String(E.Message()));
-    } catch (const std::exception& E) {
-        ReportError(QString::fromUtf8(E.what()));
     } catch (...) {
-        ReportError(QStringLiteral("Unknown error"));
+        EndOnUnexpectedError(std::current_exception());
     }
 }

@@ -7,6 +7,7 @@
 #include "models/RequiredDeskCount.h"
 #include "models/SimulateQueue.h"
 #include "ui/Application.h"
+#include "ui/BoundedUndo.h"
 #include "ui/DensityScale.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/WaitCursor.h"
@@ -77,6 +78,7 @@ public:
         Control->setObjectName(QString::fromLatin1(Name));
         Control->setMaxLength(std::numeric_limits<int>::max());
         Control->setGeometry(ScaledRect(Designed, FTextHeight));
+        BoundUndoHistory(Control);
         return Control;
     }
 
@@ -220,19 +222,31 @@ bool TForm1::event(QEvent* Event)
     return QWidget::event(Event);
 }
 
-// Once the window manager's frame is known, the client area shrinks by it so that the outer size is
-// as laid out. It happens once: later the size is the user's.
+// Once the window manager's frame is known in the normal state, the client area shrinks by it so that
+// the outer size is as laid out. It is fitted again only when that frame changes: a window manager
+// that maps the window maximised gives it a thinner frame, and on a restore Qt sees the window in the
+// normal state before it sees the normal frame (ui/FrameChanges.h), so the first fit can be against
+// the thin one. Resizing leaves the frame as it is, so a size the user chose stays.
 void TForm1::FitOuterSize()
 {
-    if (FOuterSizeFitted || !isVisible() || isMaximized() || isMinimized() || isFullScreen()) {
+    if (!isVisible() || isMaximized() || isMinimized() || isFullScreen()) {
         return;
     }
     const QSize Frame = frameGeometry().size() - geometry().size();
-    if (Frame.width() <= 0 && Frame.height() <= 0) {
+    if ((Frame.width() <= 0 && Frame.height() <= 0) || Frame == FFittedFrame) {
         return;
     }
-    FOuterSizeFitted = true;
+    FFittedFrame = Frame;
     resize(OuterSize - Frame);
+}
+
+// Only a frame that changes after the first fit is fitted from here: before it, Qt may still hold the
+// maximised place, and a resize would move the window there.
+void TForm1::FrameMayHaveChanged()
+{
+    if (FFittedFrame.isValid()) {
+        FitOuterSize();
+    }
 }
 
 void TForm1::Button1Click()

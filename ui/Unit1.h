@@ -5,6 +5,7 @@
 // application, and the result field keeps its text.
 #pragma once
 
+#include "ui/FrameChanges.h"
 #include "ui/WindowFont.h"
 
 #include <QWidget>
@@ -64,8 +65,10 @@ protected:
 private:
     void DescribeForScreenReaders();
     void FitOuterSize();
+    void FrameMayHaveChanged();
 
     QScrollArea* ScrollBox;
     QWidget* Page;
-    bool FOuterSizeFitted = false;
+    QSize FFittedFrame; // the frame's share of the outer size when it was last fitted; none yet
+    TFrameChanges FFrameChanges {this, [this] { FrameMayHaveChanged(); }};
 };

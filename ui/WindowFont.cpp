@@ -1,6 +1,7 @@
 #include "ui/WindowFont.h"
 
 #include "ui/DensityScale.h"
+#include "ui/DesktopDensity.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -54,8 +55,7 @@ int WindowsTextHeight(const QFont& Font)
 
 QFont WindowFont()
 {
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    return WindowFont(Screen ? Screen->logicalDotsPerInchY() : 96.0);
+    return WindowFont(DesktopDpi());
 }
 
 QFont WindowFont(qreal LogicalDpi)

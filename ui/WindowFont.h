@@ -6,7 +6,7 @@
 
 #include <QFont>
 
-// The controls' font at the primary screen's logical density.
+// The controls' font at the density the desktop announces (ui/DesktopDensity.h).
 QFont WindowFont();
 
 // The controls' font for a screen of LogicalDpi dots per inch: 11 pixels at 96 dpi, scaled by the density.

@@ -1,68 +1,58 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program on a private Xvfb display with openbox as window manager:
 # the X11 title and WM_CLASS, the outer size and place, typing into fields and pressing buttons from
-# the keyboard, reading a result back through the clipboard, the error box (twice, with the focus
-# back on the button in between), closing with Enter, and Enter right after start ending the program
-# with exit code 0.
-#   window_e2e.sh BINARY
+# the keyboard, reading a result back through the clipboard, the error box (twice, with the focus back
+# on the button in between; a dialog of the main window; its text copied with Ctrl+C), closing with
+# Enter, and Enter right after start ending the program with exit code 0. Then: Qt's command-line
+# options change nothing; the session manager's log-off ends it with 0 (LOGOFF_MANAGER is
+# tests/e2e/LogoffManager); a maximised start restores to the laid-out outer size; SIGTERM
+# and SIGHUP end the program with 0, also during a long run once it is over, SIGINT as by default; at
+# 144 dpi the window keeps its place and outer size; and without a display the program says so in
+# one line and exits with 1.
+#   window_e2e.sh BINARY LOGOFF_MANAGER   E2E_SHOTS=FOLDER keeps screenshots at 96 and 144 dpi there,
+#                                         E2E_LONG_RUN=MINUTES sizes the long run to a slower build
 set -euo pipefail
 binary="$(realpath "$1")"
+logoff_manager="$(realpath "$2")"
+lib="$(dirname "$0")/../../scripts/lib"
+. "$lib/xsession.sh"
+. "$lib/title.sh"
 caption='Моделирование очереди в банке'
-name="$(basename "$binary")"; name="${name%%.*}"; rest="${name:1}"; title="${name:0:1}${rest,,}"
-
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+title=$(application_title "$binary")
+work="$xsession_dir"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Polls a command until it succeeds, at most $1 seconds.
-wait_for() {
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
+wait_for() { xsession_wait_for "$@"; }
 
-# A free display, picked by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work"
+xsession_start
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-
+# start_program [ARGUMENT...]; a background job of a script starts with SIGINT ignored, so the program
+# gets it back at its default, as from a terminal.
 start_program() {
-  "$binary" >"$work/program.log" 2>&1 &
+  env --default-signal=INT "$binary" "$@" >"$work/program.log" 2>&1 &
   program=$!
-  pids+=($program)
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) || fail "no main window"
+  xsession_track "$program"
+  # xdotool gives up on an X error when a window it looks at goes away meanwhile (Qt makes and drops
+  # helper windows at start), so the search is tried again.
+  wait_for 10 sh -c "xdotool search --onlyvisible --name '^${caption}\$' | grep -q ." || fail "no main window"
+  window=$(xdotool search --onlyvisible --name "^${caption}\$" | head -n 1)
   # Keys go to the active window: wait until openbox has activated the new one.
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$window")\"" ||
     fail "main window not activated"
 }
 
-# Waits for the program to end and checks its exit code.
-expect_exit_0() {
-  local deadline=$((SECONDS + 10))
+# Waits for the program to end and checks its exit code: expect_exit [CODE], 0 unless given.
+expect_exit() {
+  local expected=${1:-0} deadline=$((SECONDS + 10))
   while kill -0 "$program" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || fail "program did not end"
     sleep 0.05
   done
   local code=0
   wait "$program" || code=$?
-  [ "$code" -eq 0 ] || fail "exit code $code"
+  [ "$code" -eq "$expected" ] || fail "exit code $code, not $expected: $(cat "$work/program.log")"
 }
+expect_exit_0() { expect_exit 0; }
 
 key() { xdotool key --clearmodifiers --delay 5 "$@"; }
 repeat() { local n=$1 k=$2; local keys=(); for ((i = 0; i < n; i++)); do keys+=("$k"); done; key "${keys[@]}"; }
@@ -87,13 +77,16 @@ outer_geometry() {
   h=$(sed -n 's/.*Height: *//p' <<<"$info")
   echo "$((x - left)),$((y - top)),$((w + left + right)),$((h + top + bottom))"
 }
-geometry=""
-for _ in $(seq 100); do
-  geometry=$(outer_geometry || true)
-  [ "$geometry" = "180,236,929,403" ] && break
-  sleep 0.05
-done
-[ "$geometry" = "180,236,929,403" ] || fail "outer geometry $geometry"
+expect_laid_out_geometry() {
+  local geometry=""
+  for _ in $(seq 100); do
+    geometry=$(outer_geometry || true)
+    [ "$geometry" = "180,236,929,403" ] && return
+    sleep 0.05
+  done
+  fail "outer geometry $geometry ($*)"
+}
+expect_laid_out_geometry "as started"
 
 # The right model from the keyboard. Tab order: Button1 Button2 Edit1..Edit6 Edit7 Edit8 Edit9 Edit11
 # Button3 Edit10 Button4 Button5; the focus starts on Button1.
@@ -112,6 +105,12 @@ for round in 1 2; do
   box=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) || fail "no error box ($round)"
   xprop -id "$box" WM_CLASS | grep -qF "\"${title}\"" || fail "error box WM_CLASS"
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$box")\"" || fail "box not active"
+  # A dialog of the main window itself, not of the program's group leader.
+  transient=$(xprop -id "$box" WM_TRANSIENT_FOR)
+  grep -qi "window id # $(printf '0x%x' "$window")\$" <<<"$transient" || fail "box $transient, not of the main window"
+  key ctrl+c                 # nothing selected: the whole message, as it is
+  wait_for 5 sh -c "[ \"\$(xclip -o -selection clipboard)\" = \"'' is not a valid integer value.\" ]" ||
+    fail "copied from the box: '$(xclip -o -selection clipboard 2>&1)'"
   key Return                 # OK
   wait_for 10 sh -c "! xdotool search --onlyvisible --name '^${title}\$'" || fail "box stayed open ($round)"
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$window")\"" ||
@@ -126,4 +125,106 @@ expect_exit_0
 start_program
 key Return
 expect_exit_0
+
+# Qt's own options do nothing: neither the title, the place and size, the direction nor the look.
+printf 'QWidget { background: #ff0000; }\n' >"$work/red.qss"
+start_program -reverse -qwindowtitle Foo -qwindowgeometry 500x300+20+30 -geometry 400x200+10+10 \
+  -stylesheet "$work/red.qss" -platform offscreen
+xprop -id "$window" _NET_WM_NAME | grep -qF "= \"${caption}\"" || fail "options changed the title"
+expect_laid_out_geometry "with Qt's options"
+# Button1 sits at the top right in the layout; mirrored, the top left would hold it.
+pixel() { import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'; }
+[ "$(pixel 5 5)" != FF0000 ] || fail "the style sheet option was read"
+[ "$(pixel 850 30)" != "$(pixel 5 30)" ] || fail "no close button at the top right"
+[ "$(pixel 60 30)" = "$(pixel 5 5)" ] || fail "something at the top left: mirrored by -reverse?"
+key Return
+expect_exit_0
+
+# The session manager logs the user off: the program agrees without asking and ends with 0.
+"$logoff_manager" >"$work/session-manager.out" 2>&1 &
+manager=$!
+xsession_track "$manager"
+wait_for 5 test -s "$work/session-manager.out" || fail "no session manager"
+export SESSION_MANAGER="$(head -n 1 "$work/session-manager.out")"
+start_program
+kill -s USR1 "$manager"
+expect_exit_0
+code=0
+wait "$manager" || code=$?
+[ "$code" -eq 0 ] || fail "log-off not agreed ($code): $(cat "$work/session-manager.out")"
+unset SESSION_MANAGER
+
+# Started maximised by the window manager, the window restores to the laid-out outer size and place.
+xsession_openbox_rule "$title"
+start_program
+wait_for 10 sh -c "xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "not started maximised"
+xdotool mousemove 640 8 click --repeat 2 --delay 80 1 # a double click on the title bar restores it
+wait_for 10 sh -c "! xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED" || fail "not restored"
+expect_laid_out_geometry "restored after a maximised start"
+key Return
+expect_exit_0
+xsession_openbox_rule ""
+
+# SIGTERM and SIGHUP close the window and end the program with 0; SIGINT ends it as by default.
+for signal in TERM HUP; do
+  start_program
+  kill -s "$signal" "$program"
+  expect_exit_0
+done
+start_program
+kill -s INT "$program"
+expect_exit $((128 + 2))
+
+# A signal during a long run ends the program once the run is over. The run lasts over a second: a
+# thousand million minutes in an optimised build, E2E_LONG_RUN minutes in a slower one.
+start_program
+repeat 2 Tab; xdotool type --delay 5 5                # Edit1
+key Tab; xdotool type --delay 5 1000                  # Edit2
+key Tab; xdotool type --delay 5 "${E2E_LONG_RUN:-1000000000}" # Edit3
+key Tab; xdotool type --delay 5 3                     # Edit4
+key Tab; xdotool type --delay 5 4                     # Edit5
+repeat 2 Tab; xdotool type --delay 5 1                # Edit7
+repeat 7 shift+Tab; key Return                        # Button2
+sleep 0.2
+kill -s TERM "$program"
+sleep 0.2
+kill -0 "$program" 2>/dev/null || fail "SIGTERM ended the program in the middle of a run"
+expect_exit_0
+
+# At 144 dpi, announced as desktops do or through Qt's variables, only the controls grow: the window
+# keeps its place and outer size in screen pixels.
+shot() { [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS"; import -window root "$E2E_SHOTS/$1.png"; }; }
+start_program
+expect_laid_out_geometry "at 96 dpi"
+shot 96dpi
+key Return
+expect_exit_0
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	144"
+start_program
+expect_laid_out_geometry "with Xft.dpi 144"
+shot 144dpi
+key Return
+expect_exit_0
+xprop -root -remove RESOURCE_MANAGER
+for variable in QT_FONT_DPI=144 QT_SCALE_FACTOR=1.5; do
+  export "$variable"
+  start_program
+  expect_laid_out_geometry "with $variable"
+  key Return
+  expect_exit_0
+  unset "${variable%%=*}"
+done
+
+# Without a display: one line that says how to run headless, exit code 1, no abort.
+no_display() {
+  local code=0
+  env "$@" "$binary" >"$work/no-display.out" 2>"$work/no-display.err" || code=$?
+  [ "$code" -eq 1 ] || fail "exit code $code without a display ($*)"
+  [ ! -s "$work/no-display.out" ] || fail "output on stdout without a display ($*)"
+  [ "$(wc -l <"$work/no-display.err")" -eq 1 ] || fail "not one line without a display ($*): $(cat "$work/no-display.err")"
+  grep -q "no display could be opened" "$work/no-display.err" && grep -qF "xvfb-run -a $binary" "$work/no-display.err" || fail "message ($*): $(cat "$work/no-display.err")"
+}
+no_display -u DISPLAY -u QT_QPA_PLATFORM
+no_display -u QT_QPA_PLATFORM DISPLAY=:"$((${DISPLAY#:} + 1000))"
+no_display QT_QPA_PLATFORM=nosuchplatform
 echo "e2e passed"

@@ -1,7 +1,8 @@
 // What the error box shows of a message of any length: the whole message when it fits, else a start
 // and an end around an ellipsis that fit the width, with no more than a few line breaks, no more than
-// MaxShownUnits units, and no surrogate pair cut in two.
+// MaxShownUnits units, and no surrogate pair cut in two; and what a copy of the displayed text gives.
 #include "tests/ui/TestMain.h"
+#include "ui/IsolatedQuote.h"
 #include "ui/ReportError.h"
 
 #include <QApplication>
@@ -68,6 +69,39 @@ private slots:
         QVERIFY(SurrogatesPaired(Shown));
         QVERIFY(Shown.startsWith(Text.left(2)));
         QVERIFY(Shown.endsWith(QStringLiteral("is not a valid integer value.")) || !Text.endsWith(u"value."));
+    }
+
+    // What a selection of the displayed text copies: the marks around the quote are never part of it,
+    // whichever end the selection starts from.
+    void IsolatedQuoteCopies_data()
+    {
+        const QString Message = QStringLiteral("'\u202Eabc' is");
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<qsizetype>("From");
+        QTest::addColumn<qsizetype>("To");
+        QTest::addColumn<QString>("Copied");
+        QTest::newRow("all") << Message << qsizetype(0) << qsizetype(11) << Message;
+        QTest::newRow("the opening apostrophe") << Message << qsizetype(0) << qsizetype(1) << QStringLiteral("'");
+        QTest::newRow("the quote from the first mark") << Message << qsizetype(1) << qsizetype(6) << Message.mid(1, 4);
+        QTest::newRow("the quote to the second mark") << Message << qsizetype(2) << qsizetype(7) << Message.mid(1, 4);
+        QTest::newRow("backwards") << Message << qsizetype(7) << qsizetype(2) << Message.mid(1, 4);
+        QTest::newRow("the end") << Message << qsizetype(7) << qsizetype(11) << QStringLiteral("' is");
+        QTest::newRow("beyond the end") << Message << qsizetype(8) << qsizetype(99) << QStringLiteral(" is");
+        QTest::newRow("no quote") << QStringLiteral("Invalid") << qsizetype(2) << qsizetype(4) << QStringLiteral("va");
+        QTest::newRow("one apostrophe") << QStringLiteral("it's") << qsizetype(0) << qsizetype(4)
+                                        << QStringLiteral("it's");
+    }
+
+    void IsolatedQuoteCopies()
+    {
+        QFETCH(QString, Text);
+        QFETCH(qsizetype, From);
+        QFETCH(qsizetype, To);
+        QFETCH(QString, Copied);
+        const TIsolatedQuote Quote = IsolateQuote(Text);
+        QCOMPARE(Quote.Text, Text);
+        QCOMPARE(Quote.Shown.size(), Text.size() + (Quote.Open < 0 ? 0 : 2));
+        QCOMPARE(Quote.Unmarked(From, To), Copied);
     }
 };
 

@@ -3,6 +3,7 @@
 // error box at once, quoting the field as it holds the text, in a box that fits on the screen and goes
 // away with a click; the window must stay as it was and go on working.
 #include "tests/ui/ModalBoxes.h"
+#include "tests/ui/ShownForm.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
 
@@ -45,9 +46,8 @@ class TFieldTextTest : public QObject
 private slots:
     void init()
     {
-        FForm = std::make_unique<TForm1>();
-        FForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        FForm = ShownForm();
+        QVERIFY(FForm);
         FillValidLeft(*FForm);
         FForm->Edit6->setText(QStringLiteral("before"));
     }
@@ -90,7 +90,7 @@ private slots:
         const QList<TSeenBox> Boxes = FBoxes.Take();
         QCOMPARE(Boxes.size(), 1);
         const TSeenBox& Box = Boxes.first();
-        QVERIFY(Box.IsMessageBox);
+        QVERIFY(Box.IsErrorBox);
         QVERIFY2(Box.Screen.contains(Box.Frame),
                  qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen of %5x%6")
                                 .arg(Box.Frame.width())
@@ -165,7 +165,7 @@ private slots:
 
         const QList<TSeenBox> Boxes = FBoxes.Take();
         QCOMPARE(Boxes.size(), 1);
-        QVERIFY(Boxes.first().IsMessageBox);
+        QVERIFY(Boxes.first().IsErrorBox);
         QCOMPARE(Boxes.first().Text, u'\'' + Text + ConversionSuffix);
         QVERIFY(Boxes.first().ClosedByClick);
         QCOMPARE(FForm->Edit1->text(), Text);

@@ -9,6 +9,7 @@
 // moved so that the need lies just above the open desks.
 #include "fields/DecimalSeparator.h"
 #include "tests/ui/ModalBoxes.h"
+#include "tests/ui/ShownForm.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
 
@@ -109,9 +110,8 @@ class TLimitsTest : public QObject
 private slots:
     void init()
     {
-        FForm = std::make_unique<TForm1>();
-        FForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        FForm = ShownForm();
+        QVERIFY(FForm);
     }
 
     void cleanup()

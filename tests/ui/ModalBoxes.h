@@ -5,31 +5,38 @@
 // nobody expected fails the test instead of hanging it.
 #pragma once
 
+#include "ui/ErrorBox.h"
+
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QList>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 struct TSeenBox
 {
-    QString Text;
+    QString Text; // as a copy of the whole box text gives it
+    QString Shown; // as the box's text view holds it, isolating marks included
     QString Caption;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons Buttons;
+    bool StopIcon = false; // the style's critical-message icon
+    QDialogButtonBox::StandardButtons Buttons;
     qsizetype ButtonCount = 0;
-    Qt::TextFormat TextFormat = Qt::AutoText;
     Qt::WindowModality Modality = Qt::NonModal;
     QWidget* Parent = nullptr;
+    QWindow* TransientParent = nullptr; // what the window manager is told the box belongs to
     bool WaitCursorShown = false;
-    bool IsMessageBox = false;
+    bool IsErrorBox = false;
     QRect Frame; // the box on the screen, title bar included
     QRect Screen; // the screen's available area
-    bool TextFits = false; // the label shows its whole text: no line cut off at the side or the bottom
+    bool TextFits = false; // the view shows its whole text: no line cut off at the side or the bottom
     bool ClosedByClick = false; // a mouse click on OK dismissed it
 };
 
@@ -58,29 +65,34 @@ private:
         Seen.Caption = Modal->windowTitle();
         Seen.Modality = Modal->windowModality();
         Seen.Parent = Modal->parentWidget();
+        Seen.TransientParent = Modal->windowHandle() ? Modal->windowHandle()->transientParent() : nullptr;
         Seen.WaitCursorShown = QApplication::overrideCursor() != nullptr;
         Seen.Frame = Modal->frameGeometry();
         Seen.Screen = Modal->screen()->availableGeometry();
-        auto* Box = qobject_cast<QMessageBox*>(Modal);
-        if (Box) {
-            Seen.IsMessageBox = true;
-            Seen.Text = Box->text();
-            Seen.Icon = Box->icon();
-            Seen.Buttons = Box->standardButtons();
-            Seen.ButtonCount = Box->buttons().size();
-            Seen.TextFormat = Box->textFormat();
-            if (const auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-                const bool Wide = Label->minimumSizeHint().width() <= Label->width();
-                const bool High = !Label->wordWrap() || Label->heightForWidth(Label->width()) <= Label->height();
-                Seen.TextFits = Label->isVisible() && Wide && High && Box->rect().contains(Label->geometry());
-            }
+        auto* Box = qobject_cast<TErrorBox*>(Modal);
+        auto* ButtonRow = Box ? Box->findChild<QDialogButtonBox*>() : nullptr;
+        if (Box && ButtonRow) {
+            Seen.IsErrorBox = true;
+            Seen.Text = Box->Text();
+            const QTextEdit* View = Box->TextView();
+            Seen.Shown = View->document()->toPlainText();
+            const auto* Icon = Box->findChild<QLabel*>(QStringLiteral("ErrorIcon"));
+            const QIcon Stop = Box->style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, Box);
+            Seen.StopIcon = Icon && !Icon->pixmap().isNull()
+                && Icon->pixmap().toImage() == Stop.pixmap(Icon->pixmap().size()).toImage();
+            Seen.Buttons = ButtonRow->standardButtons();
+            Seen.ButtonCount = ButtonRow->buttons().size();
+            const QSizeF Needed = View->document()->size();
+            const bool Wide = View->document()->idealWidth() <= View->viewport()->width();
+            const bool High = Needed.height() <= View->viewport()->height();
+            Seen.TextFits = View->isVisible() && Wide && High && Box->rect().contains(View->geometry());
         }
         if (WhileShown) {
             WhileShown(Modal);
         }
         FSeen.append(Seen);
-        if (Box && Box->button(QMessageBox::Ok)) {
-            QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
+        if (ButtonRow && ButtonRow->button(QDialogButtonBox::Ok)) {
+            QTest::mouseClick(ButtonRow->button(QDialogButtonBox::Ok), Qt::LeftButton);
             FSeen.last().ClosedByClick = !Box->isVisible();
         }
         if (Modal->isVisible()) {

@@ -1,18 +1,50 @@
 // The error display: the box's text, caption, icon and button; errors of every kind reported after
-// the dispatch that raised them; two errors giving two boxes; the active window and focus restored.
+// the dispatch that raised them; two errors giving two boxes; the active window and focus restored;
+// the box a dialog of that window; the message shown whole and wrapped while it fits, its quote
+// isolated from the rest, and copied with Ctrl+C as it is.
 #include "ui/ReportError.h"
 
 #include "errors/Error.h"
+#include "fields/ConvertError.h"
 #include "tests/ui/ModalBoxes.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Application.h"
+#include "ui/ErrorBox.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace {
+
+const QString Suffix = u"' is not a valid integer value."_qs;
+
+QString Isolated(const QString& Quoted)
+{
+    return QChar(0x2068) + Quoted + QChar(0x2069);
+}
+
+// A window with a field and a button, shown and active.
+class TSmallWindow : public QWidget
+{
+public:
+    QLineEdit* Edit = new QLineEdit(u"12345"_qs);
+
+    TSmallWindow()
+    {
+        auto* Layout = new QVBoxLayout(this);
+        Layout->addWidget(Edit);
+        Layout->addWidget(new QPushButton(u"go"_qs));
+    }
+
+    bool ShowActive()
+    {
+        show();
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
+};
 
 // Runs Action as a handler inside the dispatch of a user event, as a button's click would.
 class THandlerHost : public QObject
@@ -33,14 +65,14 @@ protected:
     }
 };
 
-// An object whose event handler lets an error escape without the handler guard.
+// An object whose event handler lets a program error escape without the handler guard.
 class TUnguardedThrower : public QObject
 {
 protected:
     bool event(QEvent* Event) override
     {
         if (Event->type() == QEvent::User) {
-            throw std::runtime_error("unguarded");
+            throw EError(u"unguarded");
         }
         return QObject::event(Event);
     }
@@ -86,10 +118,9 @@ private slots:
         const QList<TSeenBox> Seen = Boxes.Take();
         QCOMPARE(Seen.size(), 1);
         QCOMPARE(Seen[0].Text, u"'<b>x</b>' is not a valid integer value."_qs);
-        QCOMPARE(Seen[0].TextFormat, Qt::PlainText);
         QCOMPARE(Seen[0].Caption, QCoreApplication::applicationName());
-        QCOMPARE(Seen[0].Icon, QMessageBox::Critical);
-        QCOMPARE(Seen[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(Seen[0].StopIcon);
+        QCOMPARE(Seen[0].Buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
         QCOMPARE(Seen[0].ButtonCount, 1);
         QCOMPARE(Seen[0].Modality, Qt::ApplicationModal);
         QVERIFY(!Seen[0].Parent);
@@ -102,9 +133,9 @@ private slots:
         QTest::newRow("program error") << std::function<void()>([] {
             throw EError(u"Floating point division by zero");
         }) << u"Floating point division by zero."_qs;
-        QTest::newRow("standard exception")
-            << std::function<void()>([] { throw std::runtime_error("bad thing"); }) << u"bad thing."_qs;
-        QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << u"Unknown error."_qs;
+        QTest::newRow("conversion error")
+            << std::function<void()>([] { throw EConvertError(u"'x' is not a valid integer value"); })
+            << u"'x' is not a valid integer value."_qs;
     }
 
     // The handler's error is reported once the dispatch returns, not while Qt's frames are running.
@@ -159,23 +190,126 @@ private slots:
 
     void ActiveWindowAndFocusComeBack()
     {
-        QWidget Window;
-        auto* Layout = new QVBoxLayout(&Window);
-        auto* Edit = new QLineEdit(u"12345"_qs);
-        auto* Button = new QPushButton(u"go"_qs);
-        Layout->addWidget(Edit);
-        Layout->addWidget(Button);
-        Window.show();
-        Window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window));
-        Edit->setFocus();
-        Edit->setSelection(1, 2);
+        TSmallWindow Window;
+        QVERIFY(Window.ShowActive());
+        Window.Edit->setFocus();
+        Window.Edit->setSelection(1, 2);
         ReportError(u"oops"_qs);
         QCOMPARE(Boxes.Take().size(), 1);
         QTRY_COMPARE(QApplication::activeWindow(), &Window);
-        QCOMPARE(QApplication::focusWidget(), Edit);
-        QCOMPARE(Edit->text(), u"12345"_qs);
-        QCOMPARE(Edit->selectedText(), u"23"_qs);
+        QCOMPARE(QApplication::focusWidget(), Window.Edit);
+        QCOMPARE(Window.Edit->text(), u"12345"_qs);
+        QCOMPARE(Window.Edit->selectedText(), u"23"_qs);
+    }
+
+    // The box is a dialog of the window that was active, the window itself rather than the program as
+    // a whole: the window manager keeps it above that window and minimises the two together.
+    void BoxBelongsToTheActiveWindow()
+    {
+        TSmallWindow Window;
+        QVERIFY(Window.ShowActive());
+        ReportError(u"oops"_qs);
+        const QList<TSeenBox> Seen = Boxes.Take();
+        QCOMPARE(Seen.size(), 1);
+        QCOMPARE(Seen[0].Parent, &Window);
+        QVERIFY(Window.windowHandle());
+        QCOMPARE(Seen[0].TransientParent, Window.windowHandle());
+        QCOMPARE(Seen[0].Modality, Qt::ApplicationModal);
+    }
+
+    // The message is shown whole, to the last digit, and wrapped, runs without spaces included, as
+    // long as the box fits on the screen; marks that turn the writing direction stay inside the quote.
+    void WholeMessageWrapped_data()
+    {
+        QTest::addColumn<QString>("Message");
+        QTest::addColumn<QString>("Shown");
+        const QString Digits = QString::number(1234567890).repeated(20) + u'7';
+        QTest::newRow("150 letters") << u'\'' + QString(150, u'a') + Suffix
+                                     << u'\'' + Isolated(QString(150, u'a')) + Suffix;
+        QTest::newRow("201 digits") << u'\'' + Digits + Suffix << u'\'' + Isolated(Digits) + Suffix;
+        const QString Words = u"слово "_qs.repeated(60);
+        QTest::newRow("360 characters of words") << u'\'' + Words + Suffix << u'\'' + Isolated(Words) + Suffix;
+        const QString Override = u"\u202Ecba"_qs;
+        QTest::newRow("right-to-left override") << u'\'' + Override + Suffix << u'\'' + Isolated(Override) + Suffix;
+        QTest::newRow("no quote") << u"Floating point division by zero."_qs << u"Floating point division by zero."_qs;
+    }
+
+    void WholeMessageWrapped()
+    {
+        QFETCH(QString, Message);
+        QFETCH(QString, Shown);
+        ReportError(Message);
+        const QList<TSeenBox> Seen = Boxes.Take();
+        QCOMPARE(Seen.size(), 1);
+        QCOMPARE(Seen[0].Text, Message);
+        QCOMPARE(Seen[0].Shown, Shown);
+        QVERIFY2(Seen[0].TextFits, "the box cuts its text off");
+        QVERIFY(Seen[0].Screen.contains(Seen[0].Frame));
+        QVERIFY(Seen[0].Frame.width() <= BoxTextWidth(Seen[0].Screen.width()) + 160);
+    }
+
+    // Text taller than a screen-sized box, though below the count of units always cut: the middle gives
+    // way to an ellipsis and the box fits on the screen.
+    void TallMessageShortened()
+    {
+        const QString Message = u'\'' + QString(9000, u'9') + Suffix;
+        ReportError(Message);
+        const QList<TSeenBox> Seen = Boxes.Take();
+        QCOMPARE(Seen.size(), 1);
+        QVERIFY(Seen[0].Text.contains(QChar(0x2026)));
+        QVERIFY(Seen[0].Text.size() < Message.size());
+        QVERIFY(Seen[0].Text.endsWith(u"9"_qs + Suffix));
+        QVERIFY(Seen[0].TextFits);
+        QVERIFY(Seen[0].Screen.contains(Seen[0].Frame));
+    }
+
+    // Ctrl+C copies the whole message when nothing is selected, whether the focus is on OK or on the
+    // text; a selection made with the keyboard or the mouse copies what it covers. No copy carries the
+    // isolating marks.
+    void Copy_data()
+    {
+        QTest::addColumn<QString>("How");
+        QTest::addColumn<QString>("Copied");
+        const QString Message = u"'\u202Eabc' is not a valid integer value."_qs;
+        QTest::newRow("nothing selected, focus on OK") << u"ok"_qs << Message;
+        QTest::newRow("nothing selected, focus on the text") << u"text"_qs << Message;
+        QTest::newRow("all selected with the keyboard") << u"keys"_qs << Message;
+        QTest::newRow("a word selected with the mouse") << u"mouse"_qs << u"valid"_qs;
+    }
+
+    void Copy()
+    {
+        QFETCH(QString, How);
+        QFETCH(QString, Copied);
+        QGuiApplication::clipboard()->clear();
+        Boxes.WhileShown = [&How](QWidget* Modal) {
+            auto* Box = qobject_cast<TErrorBox*>(Modal);
+            QVERIFY(Box);
+            QTextEdit* View = Box->TextView();
+            QVERIFY(View->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+            QWidget* Target = QApplication::focusWidget();
+            if (How == u"text" || How == u"keys") {
+                View->setFocus();
+                Target = View;
+            }
+            if (How == u"keys") {
+                QTest::keySequence(View, QKeySequence::SelectAll);
+            }
+            if (How == u"mouse") {
+                const QTextDocument* Document = View->document();
+                QTextCursor Word = Document->find(u"valid"_qs);
+                QVERIFY(!Word.isNull());
+                Word.setPosition(Word.selectionStart() + 2);
+                const QPoint Inside = View->cursorRect(Word).center();
+                QTest::mouseDClick(View->viewport(), Qt::LeftButton, Qt::NoModifier, Inside);
+                Target = View;
+            }
+            QTest::keySequence(Target, QKeySequence::Copy);
+        };
+        ReportError(u"'\u202Eabc' is not a valid integer value"_qs);
+        Boxes.WhileShown = nullptr;
+        QCOMPARE(Boxes.Take().size(), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), Copied);
     }
 };
 
