@@ -14,8 +14,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$work/artifacts"
 cp "$seeds"/* "$work/corpus/"
 # A single input may take seconds: RequiredDeskCount's longest count-up is 2^32 - 1 reports under the
-# sanitizers, about 5 to 10 s here; the timeout leaves room for a slower machine.
-options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1
+# sanitizers, about 5 to 10 s here; the timeout leaves room for a slower machine. libFuzzer would keep
+# any input over 10 s as a "slow unit" among the findings: only one past the timeout counts.
+options=(-max_total_time="$seconds" -timeout=60 -report_slow_units=60 -rss_limit_mb=2048 -print_final_stats=1
          -artifact_prefix="$work/artifacts/")
 [ -n "$dict" ] && options+=(-dict="$dict")
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
