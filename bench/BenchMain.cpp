@@ -1,8 +1,11 @@
 // Runs every benchmark, printing Google Benchmark's usual lines, and ends with one table that sets the
 // program's figures beside the reference and the targets. Google Benchmark's flags work as usual
 // (--benchmark_filter=SimulateQueue, --benchmark_repetitions=5); rows whose runs were filtered out
-// show "not run".
+// show "not run". --sample_seed=N and --sample_count=N (or BANKQUEUE_SAMPLE_SEED and
+// BANKQUEUE_SAMPLE_COUNT) choose the sampled inputs (SamplerBench.h).
 #include "bench/DeskCountBench.h"
+#include "bench/PressBench.h"
+#include "bench/SamplerBench.h"
 #include "bench/SimulateQueueBench.h"
 #include "bench/Summary.h"
 #ifdef BANKQUEUE_BENCH_WINDOW
@@ -38,7 +41,10 @@ benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const TSamplerOptions Sampler = TakeSamplerOptions(argc, argv);
     RegisterSimulateQueueBenchmarks();
+    RegisterPressBenchmarks();
+    RegisterSamplerBenchmarks(Sampler);
     RegisterDeskCountBenchmarks();
 #ifdef BANKQUEUE_BENCH_WINDOW
     RegisterWindowBenchmarks();
@@ -53,12 +59,14 @@ int main(int argc, char** argv)
     const auto Application = MakeOffscreenApplication(argc, argv);
 #endif
     TRunLog Log;
-    TLoggingReporter Reporter(Log, Options);
+    TLoggingReporter Reporter(Log, Options, IsSampledRun);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
 
     TSummary Summary;
     AddSimulateQueueRows(Log, Summary);
+    AddPressRows(Log, Summary);
+    AddSamplerRows(Log, Summary);
     AddDeskCountRows(Log, Summary);
 #ifdef BANKQUEUE_BENCH_WINDOW
     AddWindowRows(Log, Summary);

@@ -23,8 +23,8 @@ struct TQueueCase
 
 inline constexpr std::int32_t LongestRun = std::numeric_limits<std::int32_t>::max();
 
-inline constexpr std::array<TQueueCase, 4> QueueCases {{
-    {"typical", "typical", {5, 1, 10, 100'000'000, 3, 4}, 10'000'000, 3, 3, 30.0, 0.0},
+inline constexpr std::array<TQueueCase, 6> QueueCases {{
+    {"typical", "typical", {5, 1, 10, 100'000'000, 3, 4}, 10'000'000, 3, 3, 100.0, 0.0},
     {"small_queue", "small queue", {4, 2, 3, 100'000'000, 2, 7}, 10'000'000, 3, 3, 30.0, 0.0},
     {"wide_range",
      "wide range",
@@ -32,10 +32,33 @@ inline constexpr std::array<TQueueCase, 4> QueueCases {{
      5'000'000,
      3,
      3,
-     10.0,
+     25.0,
      0.0},
-    {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 2.5},
+    // More service times than a table takes, and a queue that stays small: the wait lies next to
+    // AllowedWait in most minutes.
+    {"past_tables_wait_0", "past the tables, wait 0", {2000, 1, 3, 20'000'000, 0, 1000}, 2'000'000, 3, 3, 10.0, 0.0},
+    {"past_tables_wait_1", "past the tables, wait 1", {2000, 1, 8, 20'000'000, 1, 1000}, 2'000'000, 3, 3, 10.0, 0.0},
+    {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 0.5},
 }};
 
 // The largest run again at a tenth of its length: its peak memory must be the same.
 inline constexpr TQueueSimInput TenthOfLargestRun {5, 1, 10, LongestRun / 10, 3, 4};
+
+// Presses of SimulationTime = 100: what a table costs to build must not outweigh the short run it
+// serves. Each is timed with its ReseedRandom, as the window runs it.
+struct TPressCase
+{
+    const char* Name;
+    const char* Label;
+    TQueueSimInput Input;
+};
+
+inline constexpr double MaxPressSeconds = 20e-6;
+
+inline constexpr std::array<TPressCase, 5> PressCases {{
+    {"typical", "press, typical", {5, 1, 10, 100, 3, 4}},
+    {"pair_table_full", "press, 2048 pairs", {1025, 1, 1, 100, 3, 4}},
+    {"service_table_full", "press, 1024 service times", {1025, 1, 1000, 100, 3, 4}},
+    {"past_tables", "press, past the tables", {2000, 1, 3, 100, 0, 1000}},
+    {"wide_range", "press, wide range", {2'000'000'000, 1, 2'000'000'000, 100, 1000, 1'000'000}},
+}};

@@ -1,11 +1,8 @@
 #include "bench/SimulateQueueBench.h"
 
-#include "bench/MtRandomSource.h"
 #include "bench/PeakMemory.h"
 #include "bench/QueueCases.h"
-#include "models/QueueModelDefinition.h"
-#include "models/RandomSource.h"
-#include "models/SimulateQueue.h"
+#include "bench/QueueTimings.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -21,49 +18,6 @@ std::string ProjectName(const TQueueCase& Case)
     return std::string("SimulateQueue/project/") + Case.Name;
 }
 const std::string TenthName = "SimulateQueue/project/largest_run_tenth";
-
-// Seconds per simulated minute, shown by the console as e.g. "per_minute=1.2ns".
-void CountMinutes(benchmark::State& State, std::int32_t Minutes)
-{
-    State.counters["per_minute"] = benchmark::Counter(
-        static_cast<double>(Minutes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void CheckShare(benchmark::State& State, double Share)
-{
-    if (!(Share >= 0.0 && Share <= 1.0)) {
-        State.SkipWithError("the share of bad minutes is outside 0 to 1");
-    }
-}
-
-void TimeReference(benchmark::State& State, TQueueSimInput Input)
-{
-    double Share = 0.0;
-    for (auto _ : State) {
-        State.PauseTiming();
-        TMtRandomSource Source;
-        State.ResumeTiming();
-        Share = SimulateQueueAsDefined(Input, Source);
-        benchmark::DoNotOptimize(Share);
-    }
-    CheckShare(State, Share);
-    CountMinutes(State, Input.SimulationTime);
-}
-
-void TimeProject(benchmark::State& State, TQueueSimInput Input)
-{
-    double Share = 0.0;
-    for (auto _ : State) {
-        // The window reseeds before every press; it is kept out of the time so that only the minutes count.
-        State.PauseTiming();
-        ReseedRandom();
-        State.ResumeTiming();
-        Share = SimulateQueue(Input);
-        benchmark::DoNotOptimize(Share);
-    }
-    CheckShare(State, Share);
-    CountMinutes(State, Input.SimulationTime);
-}
 
 // As TimeProject, and records the peak resident memory of the run itself: the peak is restarted
 // first, so "peak_growth" is what the run added to what the process held before it.
@@ -84,7 +38,6 @@ void TimeProjectWithMemory(benchmark::State& State, TQueueSimInput Input)
     State.counters["peak_restarted"] = Restarted ? 1.0 : 0.0;
 }
 
-constexpr double NsPerSecond = 1e9;
 // A run that kept per-minute state would add hundreds of MiB between the two lengths; a page or two
 // of stack or allocator slack is not growth.
 constexpr double MemorySlackBytes = 64.0 * 1024.0;
@@ -93,10 +46,6 @@ std::string Seconds(double Value)
 {
     return Fixed(Value, Value < 10.0 ? 3 : 1) + " s";
 }
-std::string NsPerMinute(double SecondsPerMinute)
-{
-    return Fixed(SecondsPerMinute * NsPerSecond, 2) + " ns/min";
-}
 std::string KiB(double Bytes)
 {
     return Fixed(Bytes / 1024.0, 0) + " KiB";
@@ -104,35 +53,23 @@ std::string KiB(double Bytes)
 
 TSummaryRow CaseRow(const TRunLog& Log, const TQueueCase& Case)
 {
-    TSummaryRow Row;
-    Row.Label = Case.Label;
-    Row.Target = Case.MinSpeedUp > 0.0 ? ">= " + Fixed(Case.MinSpeedUp, 0) + "x"
-                                       : "project < " + Fixed(Case.MaxProjectSeconds, 1) + " s";
     const TRunRecord* Reference = Log.Find(ReferenceName(Case));
     const TRunRecord* Project = Log.Find(ProjectName(Case));
-    if (Reference == nullptr || Project == nullptr) {
-        Row.Mark = TMark::NotRun;
-        return Row;
+    if (Case.MinSpeedUp > 0.0) {
+        return SpeedUpRow(Case.Label, Reference, Project, Case.MinSpeedUp);
     }
-    if (!Reference->Error.empty() || !Project->Error.empty()) {
-        Row.Reference = Reference->Error;
-        Row.Project = Project->Error;
-        Row.Mark = TMark::Error;
+    // The same row, with the wall time of the full run as the target.
+    TSummaryRow Row = SpeedUpRow(Case.Label, Reference, Project, 0.0);
+    Row.Target = "project < " + Fixed(Case.MaxProjectSeconds, 1) + " s";
+    if (!SpeedUp(Reference, Project)) {
         return Row;
     }
     const double ReferencePerMinute = Reference->Counter("per_minute").value_or(0.0);
-    const double ProjectPerMinute = Project->Counter("per_minute").value_or(0.0);
-    Row.Reference = NsPerMinute(ReferencePerMinute);
-    Row.Project = NsPerMinute(ProjectPerMinute);
-    Row.SpeedUp = ProjectPerMinute > 0.0 ? Fixed(ReferencePerMinute / ProjectPerMinute, 1) + "x" : "?";
-    if (Case.MinSpeedUp > 0.0) {
-        Row.Mark = ReferencePerMinute >= Case.MinSpeedUp * ProjectPerMinute ? TMark::Pass : TMark::Fail;
-    } else {
-        const double Minutes = Case.Input.SimulationTime;
-        Row.Reference += " (~" + Seconds(ReferencePerMinute * Minutes) + " est.*)";
-        Row.Project += " (" + Seconds(Project->RealSeconds) + ")";
-        Row.Mark = Project->RealSeconds < Case.MaxProjectSeconds ? TMark::Pass : TMark::Fail;
-    }
+    const double Minutes = Case.Input.SimulationTime;
+    Row.Reference = NsPerMinute(ReferencePerMinute) + " (~" + Seconds(ReferencePerMinute * Minutes) + " est.*)";
+    Row.Project
+        = NsPerMinute(Project->Counter("per_minute").value_or(0.0)) + " (" + Seconds(Project->RealSeconds) + ")";
+    Row.Mark = Project->RealSeconds < Case.MaxProjectSeconds ? TMark::Pass : TMark::Fail;
     return Row;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 std::optional<double> TRunRecord::Counter(const std::string& Name) const
 {
@@ -43,21 +44,28 @@ const TRunRecord* TRunLog::Find(const std::string& Name) const
     return nullptr;
 }
 
-TLoggingReporter::TLoggingReporter(TRunLog& Log, OutputOptions Options)
+TLoggingReporter::TLoggingReporter(TRunLog& Log, OutputOptions Options, std::function<bool(const std::string&)> Quiet)
     : ConsoleReporter(Options)
     , Runs(Log)
+    , FQuiet(std::move(Quiet))
 {
 }
 
 void TLoggingReporter::ReportRuns(const std::vector<Run>& Reports)
 {
+    std::vector<Run> Shown;
     for (const Run& Report : Reports) {
         // Of the aggregates only the median is kept; mean and deviation add nothing to the table.
         if (Report.run_type == Run::RT_Iteration || Report.aggregate_name == "median") {
             Runs.Add(Report);
         }
+        if (!FQuiet(Report.run_name.function_name)) {
+            Shown.push_back(Report);
+        }
     }
-    ConsoleReporter::ReportRuns(Reports);
+    if (!Shown.empty()) {
+        ConsoleReporter::ReportRuns(Shown);
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -30,15 +31,17 @@ private:
     std::map<std::string, TRunRecord> Records;
 };
 
-// The console reporter, also keeping every run in a TRunLog.
+// The console reporter, also keeping every run in a TRunLog. Runs whose name Quiet accepts are kept
+// but not printed.
 class TLoggingReporter : public benchmark::ConsoleReporter
 {
 public:
-    TLoggingReporter(TRunLog& Log, OutputOptions Options);
+    TLoggingReporter(TRunLog& Log, OutputOptions Options, std::function<bool(const std::string&)> Quiet);
     void ReportRuns(const std::vector<Run>& Reports) override;
 
 private:
     TRunLog& Runs;
+    std::function<bool(const std::string&)> FQuiet;
 };
 
 enum class TMark { Pass, Fail, Info, NotRun, Error };

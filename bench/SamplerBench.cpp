@@ -1,0 +1,147 @@
+#include "bench/SamplerBench.h"
+
+#include "bench/QueueTimings.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstddef>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t SampleMinutes = 1'000'000;
+constexpr double MinSpeedUp = 10.0;
+constexpr std::size_t SlowestShown = 10;
+const std::string SamplePrefix = "SimulateQueue/sample/";
+
+struct TSampling
+{
+    TSamplerOptions Options;
+    std::vector<TQueueSimInput> Inputs;
+};
+
+TSampling& Sampling()
+{
+    static TSampling State;
+    return State;
+}
+
+std::string SampleName(std::size_t Number, const char* Side)
+{
+    return SamplePrefix + std::to_string(Number) + "/" + Side;
+}
+
+// Built in a stream: GCC 12 warns falsely (-Wrestrict) on some chains of std::string additions.
+std::string Describe(const TQueueSimInput& Input)
+{
+    std::ostringstream Text;
+    Text << "(" << Input.MaxServiceTime << ", " << Input.MinServiceTime << ", " << Input.MaxArrivals << ", "
+         << Input.SimulationTime << ", " << Input.AllowedWait << ", " << Input.DeskCount << ")";
+    return Text.str();
+}
+
+std::string SampleLabel(std::size_t Number, const TQueueSimInput& Input)
+{
+    std::ostringstream Text;
+    Text << "sample " << Number << " " << Describe(Input);
+    return Text.str();
+}
+
+std::string RerunHint(std::uint64_t Seed, int Count)
+{
+    std::ostringstream Text;
+    Text << "--sample_seed=" << Seed << " --sample_count=" << Count;
+    return Text.str();
+}
+
+} // namespace
+
+bool IsSampledRun(const std::string& Name)
+{
+    return Name.compare(0, SamplePrefix.size(), SamplePrefix) == 0;
+}
+
+void RegisterSamplerBenchmarks(const TSamplerOptions& Options)
+{
+    TSampling& State = Sampling();
+    State.Options = Options;
+    State.Inputs = SampleInputs(Options.Seed, Options.Count, SampleMinutes);
+    std::cout << "Sampling " << Options.Count << " inputs of " << SampleMinutes << " minutes with seed " << Options.Seed
+              << " (" << RerunHint(Options.Seed, Options.Count) << " runs them again)\n";
+    // The reference once, the program three times: the reference's run is tens of milliseconds, the
+    // program's a few, and their mean is steadier.
+    for (std::size_t Number = 0; Number < State.Inputs.size(); ++Number) {
+        benchmark::RegisterBenchmark(SampleName(Number, "reference").c_str(), TimeReference, State.Inputs[Number])
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(SampleName(Number, "project").c_str(), TimeProject, State.Inputs[Number])
+            ->Iterations(3)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+void AddSamplerRows(const TRunLog& Log, TSummary& Summary)
+{
+    const TSampling& State = Sampling();
+    std::vector<std::pair<double, std::size_t>> Ratios;
+    std::size_t Failed = 0;
+    std::size_t Ran = 0;
+    for (std::size_t Number = 0; Number < State.Inputs.size(); ++Number) {
+        const TRunRecord* Reference = Log.Find(SampleName(Number, "reference"));
+        const TRunRecord* Project = Log.Find(SampleName(Number, "project"));
+        if (Reference == nullptr || Project == nullptr) {
+            continue;
+        }
+        ++Ran;
+        if (!Reference->Error.empty() || !Project->Error.empty()) {
+            // A wrong share: shown, and the run exits with an error.
+            Summary.Rows.push_back(
+                SpeedUpRow(SampleLabel(Number, State.Inputs[Number]), Reference, Project, MinSpeedUp));
+            continue;
+        }
+        if (const auto Ratio = SpeedUp(Reference, Project)) {
+            Ratios.emplace_back(*Ratio, Number);
+        } else {
+            ++Failed;
+        }
+    }
+    if (Ran == 0) {
+        return;
+    }
+    std::sort(Ratios.begin(), Ratios.end());
+    for (std::size_t Rank = 0; Rank < Ratios.size() && Rank < SlowestShown; ++Rank) {
+        const std::size_t Number = Ratios[Rank].second;
+        Summary.Rows.push_back(SpeedUpRow(SampleLabel(Number, State.Inputs[Number]),
+                                          Log.Find(SampleName(Number, "reference")),
+                                          Log.Find(SampleName(Number, "project")), MinSpeedUp));
+    }
+    TSummaryRow Lowest;
+    Lowest.Label = "sampler, lowest of " + std::to_string(Ratios.size());
+    Lowest.Target = ">= " + Fixed(MinSpeedUp, 0) + "x";
+    if (!Ratios.empty()) {
+        Lowest.SpeedUp = Fixed(Ratios.front().first, 1) + "x";
+        Lowest.Mark = Ratios.front().first >= MinSpeedUp ? TMark::Pass : TMark::Fail;
+        Lowest.Project = "median " + Fixed(Ratios[Ratios.size() / 2].first, 1) + "x";
+    } else {
+        Lowest.Mark = TMark::NotRun;
+    }
+    Summary.Rows.push_back(Lowest);
+    std::ostringstream Note;
+    Note << "sampler: " << Ran << " inputs (MaxServiceTime, MinServiceTime, MaxArrivals, SimulationTime, "
+         << "AllowedWait, DeskCount) drawn with seed " << State.Options.Seed << "; the slowest "
+         << std::min(SlowestShown, Ratios.size()) << " are shown. Run them again with "
+         << RerunHint(State.Options.Seed, State.Options.Count) << " or BANKQUEUE_SAMPLE_SEED=" << State.Options.Seed
+         << ".";
+    Summary.Notes.push_back(Note.str());
+    if (Failed > 0) {
+        Summary.Notes.push_back("sampler: " + std::to_string(Failed)
+                                + " runs drew a zero service time and ended in the model's division error; they are "
+                                  "not timings and are left out.");
+    }
+}
