@@ -3,6 +3,7 @@
 #include "models/engine/BadMinuteCount.h"
 #include "models/engine/MinuteLoop.h"
 #include "models/engine/RoundedQuotient.h"
+#include "models/engine/ServedSteps.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ std::uint32_t OffTheChain(std::uint32_t Step)
 TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
     : FRule(Plan.Rule)
     , FMinServiceTime(Plan.MinServiceTime)
+    , FServiceValues(Plan.Ranges.ServiceValues)
     , FQueues(Piece)
 {
 }
@@ -57,19 +59,32 @@ SCALAR_LOOPS std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Ar
     const std::uint32_t Offset = Bits(MinServiceTime) + static_cast<std::uint32_t>(Twice - 1);
     const std::uint64_t Span
         = std::min<std::uint64_t>(static_cast<std::uint64_t>(2 * Twice - 1), std::uint64_t {1} << 32);
+    // Where at least one service draw in 16 needs the quotient, the branch below would be taken too
+    // often to be predicted: then every minute's step is computed first, four at a time.
+    const bool ServesOften = Span * 16 >= FServiceValues;
     std::uint32_t* Queues = FQueues.data();
     while (Count > 0) {
         // The queue's chain over a piece of the block, keeping each minute's queue; then the wait rule
         // over the piece, which no longer waits on the chain.
         const std::size_t Minutes = Count < Piece ? Count : Piece;
-        for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
-            std::uint32_t Step = Arrivals[Minute];
-            if (std::uint64_t {ServiceIndices[Minute] + Offset} < Span) [[unlikely]] {
-                const auto ServiceTime = static_cast<std::int32_t>(Bits(MinServiceTime) + ServiceIndices[Minute]);
-                Step -= static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime));
+        if (ServesOften) {
+            // The steps go where the queues will be, and each is replaced by its minute's queue.
+            ServedSteps(DeskCount, MinServiceTime, Arrivals, ServiceIndices, Minutes, Queues);
+            UNROLL_MINUTES
+            for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+                Queue = AdvanceQueue(Queue, Queues[Minute]);
+                Queues[Minute] = Queue;
             }
-            Queue = AdvanceQueue(Queue, OffTheChain(Step));
-            Queues[Minute] = Queue;
+        } else {
+            for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+                std::uint32_t Step = Arrivals[Minute];
+                if (std::uint64_t {ServiceIndices[Minute] + Offset} < Span) [[unlikely]] {
+                    const auto ServiceTime = static_cast<std::int32_t>(Bits(MinServiceTime) + ServiceIndices[Minute]);
+                    Step -= static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime));
+                }
+                Queue = AdvanceQueue(Queue, OffTheChain(Step));
+                Queues[Minute] = Queue;
+            }
         }
         FBadMinutes += CountBadMinutes<DesksNegative>(FRule, Queues, ServiceIndices, MinServiceTime, Minutes);
         Arrivals += Minutes;

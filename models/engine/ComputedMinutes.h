@@ -28,6 +28,7 @@ private:
 
     TWaitRule FRule;
     std::int32_t FMinServiceTime;
+    std::uint64_t FServiceValues; // how many values the service draw takes
     std::uint32_t FQueue = 0; // 0 to 2^31 - 1
     std::uint32_t FBadMinutes = 0;
     std::vector<std::uint32_t> FQueues; // the queues of the piece being counted

@@ -9,12 +9,14 @@
 #define BANKQUEUE_AVX2 1
 #endif
 
-// True when the processor runs AVX2 (and POPCNT, which every AVX2 processor has and the drawer's
-// packing uses). Asked once; false where the engine has no vector versions.
+// True when the processor runs AVX2 (and POPCNT and FMA, which every AVX2 processor has, and which the
+// drawer's packing and the wait rule's residuals use). Asked once; false where the engine has no
+// vector versions.
 inline bool ProcessorHasAvx2()
 {
 #if defined(BANKQUEUE_AVX2)
-    static const bool Has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool Has
+        = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("fma");
     return Has;
 #else
     return false;

@@ -9,6 +9,12 @@
 //   end as the fastest form did. These runs may be long, so that large counters and many blocks are
 //   reached.
 //
+// The same draws also give a few minutes of their own whose queues lie at the crossing, where the exact
+// wait equals AllowedWait, or up to four units beside it: there the computed form's vector count of bad
+// minutes and its wait (BadMinuteCount.h, WaitLanes.h) are checked against the rule on the x87 unit
+// minute by minute, and its vector steps (ServedSteps.h) against the definition's Served, with the
+// input's desks and wait and every size of product up to 2^62.
+//
 // UBSan aborts on any signed overflow or real division by zero inside the model; the only errors
 // allowed out are EZeroDivide and EInvalidOp, the same kind from both; a share must be bit for bit the
 // same, in [0, 1], and negative zero only when no minute ran.
@@ -23,12 +29,17 @@
 #include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "models/SimulateQueue.h"
+#include "models/engine/BadMinuteCount.h"
 #include "models/engine/DrawRecorder.h"
 #include "models/engine/GeneratorDrawer.h"
+#include "models/engine/RunPlan.h"
 #include "models/engine/RunQueueModel.h"
+#include "models/engine/ServedSteps.h"
+#include "models/engine/WaitLanes.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzInput.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -142,6 +153,63 @@ void CheckProgramPath(const TQueueSimInput& Input, std::uint64_t Seed)
     FUZZ_CHECK(std::memcmp(&Share, &FastestShare, sizeof Share) == 0);
 }
 
+// Up to 16 minutes: each 32-bit draw gives a service index (its upper 29 bits, below the input's
+// range) and an offset from the crossing (its low 3 bits, -4 to 3).
+void CheckMinutesAtTheCrossing(const TQueueSimInput& Input, const std::uint8_t* Data, std::size_t Size)
+{
+    const TDrawRanges Ranges(Input);
+    if (Input.DeskCount == 0) {
+        return;
+    }
+    constexpr std::size_t MaxMinutes = 16;
+    std::uint32_t Queues[MaxMinutes];
+    std::uint32_t Indices[MaxMinutes];
+    std::int32_t ServiceTimes[MaxMinutes];
+    std::uint32_t Served[MaxMinutes];
+    std::uint32_t Bad = 0;
+    std::size_t Count = 0;
+    for (std::size_t At = 0; At + 4 <= Size && Count < MaxMinutes; At += 4) {
+        const auto Word = static_cast<std::uint32_t>(ReadInt(Data + At));
+        const auto Index = static_cast<std::uint32_t>((Word >> 3) % Ranges.ServiceValues);
+        const auto ServiceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(Input.MinServiceTime) + Index);
+        if (ServiceTime == 0) {
+            continue;
+        }
+        const std::int64_t Crossing = std::int64_t {Input.AllowedWait} * Input.DeskCount / ServiceTime;
+        const std::int64_t Queue = Crossing + static_cast<std::int64_t>(Word & 7) - 4;
+        Queues[Count] = static_cast<std::uint32_t>(Queue < 0 ? 0 : (Queue > 0x7FFFFFFF ? 0x7FFFFFFF : Queue));
+        Indices[Count] = Index;
+        ServiceTimes[Count] = ServiceTime;
+        const long double Quotient = static_cast<long double>(Input.DeskCount) / ServiceTime;
+        Served[Count] = static_cast<std::uint32_t>(std::llrint(Quotient));
+        Bad += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Count]), Input.DeskCount, ServiceTime,
+                                   Input.AllowedWait)
+            ? 1u
+            : 0u;
+        ++Count;
+    }
+    const TWaitRule Rule(Input.DeskCount, Input.AllowedWait);
+    const std::uint32_t Counted = Input.DeskCount < 0
+        ? CountBadMinutes<true>(Rule, Queues, Indices, Input.MinServiceTime, Count)
+        : CountBadMinutes<false>(Rule, Queues, Indices, Input.MinServiceTime, Count);
+    FUZZ_CHECK(Counted == Bad);
+    double Waits[MaxMinutes];
+    if (VectorWaits(Input.DeskCount, Queues, ServiceTimes, Count, Waits)) {
+        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+            const double Quotient = static_cast<double>(static_cast<long double>(Queues[Minute]) / Input.DeskCount);
+            const double Wait = Queues[Minute] == 0
+                ? 0.0
+                : static_cast<double>(static_cast<long double>(ServiceTimes[Minute]) * Quotient);
+            FUZZ_CHECK(std::bit_cast<std::uint64_t>(Waits[Minute]) == std::bit_cast<std::uint64_t>(Wait));
+        }
+    }
+    std::uint32_t Steps[MaxMinutes];
+    ServedSteps(Input.DeskCount, Input.MinServiceTime, Queues, Indices, Count, Steps);
+    for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+        FUZZ_CHECK(Steps[Minute] == Queues[Minute] - Served[Minute]);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -193,5 +261,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     Input.SimulationTime = ProgramTime;
     CheckProgramPath(Input, ReadSeed(Data + 24, Size - 24));
+    CheckMinutesAtTheCrossing(Input, Data + 24, Size - 24);
     return 0;
 }

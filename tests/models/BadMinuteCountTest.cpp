@@ -34,6 +34,11 @@ const TCountCase CountCases[] = {
     {"ZeroAllowedWait", 3, 0, 1, 4},
     {"ThroughTheWrap", 12345, 77, 2'147'483'000, 1000},
     {"ExtremeDesks", -2147483647 - 1, -1073741824, 2147483547, 100},
+    // Queues and service times just below 2^31: products near 2^62, where the sign test leaves up to
+    // 2047 units on either side of the crossing to the rule itself.
+    {"ProductsNear2To62", 2147483647, 2147483647 - 1048576, 2147482623, 1023},
+    {"NegativeProductsNear2To62", -2147483647 - 1, -2147483647 + 1048576, 2147482623, 1023},
+    {"ReversedProductsNear2To62", 2147483647, -2147483647 + 1048576, -2147483647 - 1, 1023},
 };
 
 class BadMinuteCountTest : public testing::TestWithParam<TCountCase>
