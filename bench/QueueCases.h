@@ -23,7 +23,7 @@ struct TQueueCase
 
 inline constexpr std::int32_t LongestRun = std::numeric_limits<std::int32_t>::max();
 
-inline constexpr std::array<TQueueCase, 6> QueueCases {{
+inline constexpr std::array<TQueueCase, 10> QueueCases {{
     {"typical", "typical", {5, 1, 10, 100'000'000, 3, 4}, 10'000'000, 3, 3, 100.0, 0.0},
     {"small_queue", "small queue", {4, 2, 3, 100'000'000, 2, 7}, 10'000'000, 3, 3, 30.0, 0.0},
     {"wide_range",
@@ -38,6 +38,39 @@ inline constexpr std::array<TQueueCase, 6> QueueCases {{
     // AllowedWait in most minutes.
     {"past_tables_wait_0", "past the tables, wait 0", {2000, 1, 3, 20'000'000, 0, 1000}, 2'000'000, 3, 3, 10.0, 0.0},
     {"past_tables_wait_1", "past the tables, wait 1", {2000, 1, 8, 20'000'000, 1, 1000}, 2'000'000, 3, 3, 10.0, 0.0},
+    // The slowest inputs the sampler has found (SamplerBench.h), with the seeds that drew them.
+    {"sampled_559776_339",
+     "sampled, 559776 #339",
+     {7883, 24306, -3, 1'000'000, 408255, -2147483647},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
+    {"sampled_559776_183",
+     "sampled, 559776 #183",
+     {-2147483644, 2147483647, -1, 1'000'000, 72995227, 1446195008},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
+    {"sampled_559776_139",
+     "sampled, 559776 #139",
+     {1709, 684, -125260, 1'000'000, 3, 2147483644},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
+    {"sampled_559776_28",
+     "sampled, 559776 #28",
+     {12, 24933593, 1, 1'000'000, -2147483647 - 1, 297746247},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
     {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 0.5},
 }};
 

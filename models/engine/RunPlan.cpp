@@ -2,6 +2,7 @@
 
 #include "models/FloatErrors.h"
 #include "models/engine/MinuteLoop.h"
+#include "models/engine/PairTableMinutes.h"
 
 namespace {
 
@@ -66,10 +67,23 @@ bool TRunPlan::Supports(TMinuteForm Form) const
 
 TMinuteForm TRunPlan::FastestForm() const
 {
-    if (Supports(TMinuteForm::PairTable)) {
-        return TMinuteForm::PairTable;
+    // A table pays for itself only over a run long enough: filling an entry costs a few of the
+    // computed form's minutes (a service time's queue limit, found with the rule itself, some tens of
+    // nanoseconds; a pair's or a two-minute index's entry a few), and a table saves one or two
+    // nanoseconds a minute. So a table is taken only for runs of at least MinutesPerEntry minutes per
+    // entry it fills: a short run, such as a press of 100 minutes, goes without.
+    constexpr std::uint64_t MinutesPerEntry = 16;
+    const std::uint64_t Minutes = SimulationTime > 0 ? static_cast<std::uint64_t>(SimulationTime) : 0;
+    // Both value counts are below 2^32, so their product does not wrap; the tables' limits keep the
+    // rest small.
+    const std::uint64_t Pairs = Ranges.ArrivalValues * Ranges.ServiceValues;
+    if (Pairs <= PairTableLimit) {
+        const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TPairIndexing::TwoMinuteLimit ? Pairs * Pairs : Pairs;
+        if (Minutes >= MinutesPerEntry * (Ranges.ServiceValues + TwoMinuteEntries) && Supports(TMinuteForm::PairTable)) {
+            return TMinuteForm::PairTable;
+        }
     }
-    if (Supports(TMinuteForm::ServiceTable)) {
+    if (Minutes >= MinutesPerEntry * Ranges.ServiceValues && Supports(TMinuteForm::ServiceTable)) {
         return TMinuteForm::ServiceTable;
     }
     return TMinuteForm::Computed;
