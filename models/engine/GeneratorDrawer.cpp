@@ -106,6 +106,40 @@ __attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::ui
     return static_cast<std::size_t>(Out - Start);
 }
 
+// PairsBelowPortable, eight halves at a time: the first digits and the low words as in
+// ValuesBelowAvx2, then the second digits and the residuals from the low words the same way, and both
+// digits packed with the one permutation of the accepted lanes.
+__attribute__((target("avx2,popcnt"))) std::size_t PairsBelowAvx2(const std::uint64_t* Words, std::size_t WordCount,
+                                                                  std::uint32_t ArrivalValues,
+                                                                  std::uint32_t ServiceValues, std::uint32_t Reject,
+                                                                  std::uint32_t* Arrivals,
+                                                                  std::uint32_t* ServiceIndices)
+{
+    const __m256i FirstBase = _mm256_set1_epi64x(ArrivalValues);
+    const __m256i SecondBase = _mm256_set1_epi64x(ServiceValues);
+    const __m256i Threshold = _mm256_set1_epi32(static_cast<int>(Reject));
+    std::size_t Written = 0;
+    for (std::size_t Word = 0; Word < WordCount; Word += TGeneratorDrawer::GroupWords) {
+        const __m256i Input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word));
+        const __m256i Low = _mm256_mul_epu32(Input, FirstBase);
+        const __m256i High = _mm256_mul_epu32(UpperToLower(Input), FirstBase);
+        const __m256i First = UpperHalves(Low, High);
+        const __m256i Rest = LowerHalves(Low, High);
+        const __m256i Low2 = _mm256_mul_epu32(Rest, SecondBase);
+        const __m256i High2 = _mm256_mul_epu32(UpperToLower(Rest), SecondBase);
+        const __m256i Second = UpperHalves(Low2, High2);
+        const __m256i Residuals = LowerHalves(Low2, High2);
+        const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Threshold), Residuals);
+        const auto Mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Accepted)));
+        const __m256i Order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackOrders[Mask])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals + Written), _mm256_permutevar8x32_epi32(First, Order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ServiceIndices + Written),
+                            _mm256_permutevar8x32_epi32(Second, Order));
+        Written += static_cast<std::size_t>(__builtin_popcount(Mask));
+    }
+    return Written;
+}
+
 #endif
 
 std::uint32_t Low32(std::uint64_t Value)
@@ -269,11 +303,86 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
     }
 }
 
+bool TGeneratorDrawer::DrawsPairsAtOnce(const TDrawRanges& Ranges)
+{
+    return Ranges.ArrivalBound > 1 && Ranges.ServiceBound > 1
+        && Ranges.ArrivalValues * Ranges.ServiceValues < (std::uint64_t {1} << 32);
+}
+
+std::uint32_t TGeneratorDrawer::PairReject(const TDrawRanges& Ranges)
+{
+    return RejectThreshold(static_cast<std::uint32_t>(Ranges.ArrivalValues * Ranges.ServiceValues));
+}
+
+std::size_t TGeneratorDrawer::PairsBelowPortable(const std::uint64_t* Words, std::size_t WordCount,
+                                                 const TDrawRanges& Ranges, std::uint32_t* Arrivals,
+                                                 std::uint32_t* ServiceIndices)
+{
+    const std::uint32_t Reject = PairReject(Ranges);
+    std::size_t Written = 0;
+    for (std::size_t Half = 0; Half < 2 * WordCount; ++Half) {
+        const std::uint64_t Candidate = Half % 2 == 0 ? Low32(Words[Half / 2]) : Words[Half / 2] >> 32;
+        const std::uint64_t First = Candidate * Ranges.ArrivalValues;
+        const std::uint64_t Second = Low32(First) * Ranges.ServiceValues;
+        if (Low32(Second) >= Reject) {
+            Arrivals[Written] = static_cast<std::uint32_t>(First >> 32);
+            ServiceIndices[Written] = static_cast<std::uint32_t>(Second >> 32);
+            ++Written;
+        }
+    }
+    return Written;
+}
+
+std::size_t TGeneratorDrawer::PairsBelow(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
+                                         std::uint32_t* Arrivals, std::uint32_t* ServiceIndices)
+{
+#if defined(BANKQUEUE_AVX2)
+    if (ProcessorHasAvx2()) {
+        return PairsBelowAvx2(Words, WordCount, static_cast<std::uint32_t>(Ranges.ArrivalValues),
+                              static_cast<std::uint32_t>(Ranges.ServiceValues), PairReject(Ranges), Arrivals,
+                              ServiceIndices);
+    }
+#endif
+    return PairsBelowPortable(Words, WordCount, Ranges, Arrivals, ServiceIndices);
+}
+
+void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                                 std::size_t Count)
+{
+    TStream& Pending = FArrivalStream; // its Used and Count stand for both streams
+    while (Count > 0) {
+        if (Pending.Used == Pending.Count) {
+            FGenerator.Fill(FWords, BufferRounds);
+            if (Count >= std::size(Pending.Values)) {
+                // Room for a whole batch: straight into the block.
+                const std::size_t Written = PairsBelow(FWords, BufferWords, Ranges, Arrivals, ServiceIndices);
+                Arrivals += Written;
+                ServiceIndices += Written;
+                Count -= Written;
+                continue;
+            }
+            Pending.Count = PairsBelow(FWords, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
+            Pending.Used = 0;
+        }
+        const std::size_t Taken = std::min(Count, Pending.Count - Pending.Used);
+        std::memcpy(Arrivals, Pending.Values + Pending.Used, Taken * sizeof(std::uint32_t));
+        std::memcpy(ServiceIndices, FServiceStream.Values + Pending.Used, Taken * sizeof(std::uint32_t));
+        Pending.Used += Taken;
+        Arrivals += Taken;
+        ServiceIndices += Taken;
+        Count -= Taken;
+    }
+}
+
 void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                                    std::size_t Count)
 {
-    FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
-    FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
+    if (DrawsPairsAtOnce(Ranges)) {
+        FillPairs(Ranges, Arrivals, ServiceIndices, Count);
+    } else {
+        FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
+        FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
+    }
     // No draw is NoIndex, so there is nothing to look for when no service draw gives 0.
     if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
         && std::find(ServiceIndices, ServiceIndices + Count, Ranges.ZeroServiceIndex) != ServiceIndices + Count) {

@@ -3,7 +3,7 @@
 // RandomBelow calls, and the minutes are independent, but the words are spent differently:
 //
 // - A pair-table run needs one index per TPairIndexing::MinutesPerIndex minutes, a value below
-//   IndexValues: Pairs = ArrivalValues * ServiceValues (at most 2048) for one minute an index, Pairs^2
+//   IndexValues: Pairs = ArrivalValues * ServiceValues (at most 65536) for one minute an index, Pairs^2
 //   (at most 2048) for two. A digit plan (TDigitPlan) with Base = IndexValues makes one 32-bit word
 //   X give Digits indices at once, the base-Base digits of its multiply-and-reject draw below
 //   Base^Digits (Base^Digits <= 2^24, so a word is rejected with probability below 2^-8): with
@@ -12,9 +12,19 @@
 //   on j. So the digits spell floor(X * Base^Digits / 2^32) and the last low part is
 //   X * Base^Digits mod 2^32, which is what the rejection tests (Reject): an accepted word gives a
 //   uniform value below Base^Digits, that is Digits independent uniform indices.
-// - Other runs draw the arrivals of a block and then its service draws, each part as a stream of
-//   multiply-and-reject draws on 32-bit words (the two halves of each 64-bit word, low half first);
-//   a rejected word is simply skipped, which is the method's redraw.
+// - Other runs whose two draws both take more than one value, with fewer than 2^32 pairs of them,
+//   draw each minute's pair at once: one multiply-and-reject draw below Pairs = A * S (A =
+//   ArrivalValues, S = ServiceValues) on each 32-bit word X (the two halves of each 64-bit word, low
+//   half first), read as two mixed-radix digits. With P1 = X * A, the arrivals are
+//   D1 = floor(P1 / 2^32); with P2 = (P1 mod 2^32) * S, the service draw is D2 = floor(P2 / 2^32),
+//   and the word is rejected when P2 mod 2^32 < 2^32 mod Pairs. Since X * A * S = D1 * S * 2^32 +
+//   (P1 mod 2^32) * S = (D1 * S + D2) * 2^32 + (P2 mod 2^32), with P2 mod 2^32 below 2^32, the pair
+//   spells floor(X * Pairs / 2^32) = D1 * S + D2 and the test is on X * Pairs mod 2^32: exactly
+//   RandomBelow's draw below Pairs. Its accepted values are uniform on [0, Pairs), and as D2 < S the
+//   map to (D1, D2) is one to one onto [0, A) x [0, S): independent uniform arrivals and service draws.
+// - The rest draw the arrivals of a block and then its service draws, each part as a stream of
+//   multiply-and-reject draws on 32-bit words, in the same order of halves; a rejected word is
+//   simply skipped, which is the method's redraw.
 //
 // Both are computed four 64-bit words at a time with AVX2 where the processor has it, and by the
 // portable code otherwise; both give the same values in the same order.
@@ -73,6 +83,18 @@ public:
     static std::size_t ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
                                            std::uint32_t Reject, std::uint32_t* Out);
 
+    // Whether DrawMinutes draws each minute's pair at once for these ranges, and the threshold it then
+    // uses: 2^32 mod Pairs.
+    static bool DrawsPairsAtOnce(const TDrawRanges& Ranges);
+    static std::uint32_t PairReject(const TDrawRanges& Ranges);
+    // The pairs that the 2 * WordCount halves of Words give, in order, rejected halves skipped: the
+    // arrivals into Arrivals and the service draws into ServiceIndices, each with room for 2 *
+    // WordCount + 8 values. WordCount is a multiple of GroupWords. Returns how many it wrote.
+    static std::size_t PairsBelow(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
+                                  std::uint32_t* Arrivals, std::uint32_t* ServiceIndices);
+    static std::size_t PairsBelowPortable(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
+                                          std::uint32_t* Arrivals, std::uint32_t* ServiceIndices);
+
     // Every batch of draws comes from one TRandomGenerator::Fill of BufferRounds rounds, its words
     // taken in order.
     static constexpr std::size_t BufferRounds = 4;
@@ -89,6 +111,10 @@ private:
         std::size_t Count = 0;
     };
     void FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count);
+    // Likewise the pairs of DrawsPairsAtOnce, with the arrivals in FArrivalStream and the service
+    // draws in FServiceStream, kept in step.
+    void FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                   std::size_t Count);
 
     TRandomGenerator& FGenerator;
     std::uint64_t FWords[BufferWords] = {};

@@ -4,22 +4,27 @@
 #include "models/engine/MinuteLoop.h"
 #include "models/engine/PairTableMinutes.h"
 
+#include <limits>
+
 namespace {
 
-bool FitsServiceTable(const TDrawRanges& Ranges, const TWaitRule& Rule, std::int32_t MinServiceTime)
+// Whether every service time but 0 makes the wait move the same way with the queue: the wait rises
+// with the queue exactly where ServiceTime and DeskCount have the same sign (TWaitRule::WaitRises), so
+// this asks whether the service times, MinServiceTime + Index for Index below ServiceValues, wrapping,
+// hold both a negative and a positive one. At most one wrap happens, as ServiceValues <= 2^32: without
+// it they are the integers from MinServiceTime to Last, mixed exactly when MinServiceTime < 0 < Last;
+// with it they run from MinServiceTime up to 2^31 - 1 and on from -2^31, so both signs are there.
+// Counted in closed form, since a run plan is made for every press, short runs included.
+bool WaitMovesAlike(const TDrawRanges& Ranges, std::int32_t MinServiceTime)
 {
-    if (Ranges.ServiceValues > TRunPlan::ServiceTableLimit || Ranges.DeskCount == 0) {
+    if (Ranges.DeskCount == 0) {
         return false;
     }
-    int Rising = 0;
-    int Falling = 0;
-    for (std::uint32_t Index = 0; Index < Ranges.ServiceValues; ++Index) {
-        const auto ServiceTime = static_cast<std::int32_t>(Bits(MinServiceTime) + Index);
-        if (ServiceTime != 0) {
-            ++(Rule.WaitRises(ServiceTime) ? Rising : Falling);
-        }
+    const std::int64_t Last = std::int64_t {MinServiceTime} + static_cast<std::int64_t>(Ranges.ServiceValues) - 1;
+    if (Last > std::numeric_limits<std::int32_t>::max()) {
+        return false;
     }
-    return Rising == 0 || Falling == 0;
+    return !(MinServiceTime < 0 && Last > 0);
 }
 
 } // namespace
@@ -47,7 +52,7 @@ TRunPlan::TRunPlan(const TQueueSimInput& Input)
     , MinServiceTime(Input.MinServiceTime)
     , SimulationTime(Input.SimulationTime)
     , Rule(Input.DeskCount, Input.AllowedWait)
-    , ServiceTableFits(FitsServiceTable(Ranges, Rule, MinServiceTime))
+    , WaitMovesAlike(::WaitMovesAlike(Ranges, MinServiceTime))
 {
 }
 
@@ -55,10 +60,11 @@ bool TRunPlan::Supports(TMinuteForm Form) const
 {
     switch (Form) {
         case TMinuteForm::PairTable:
-            return ServiceTableFits && Ranges.ZeroServiceIndex == TDrawRanges::NoIndex
+            // The pair table's own limit bounds its service times too.
+            return WaitMovesAlike && Ranges.ZeroServiceIndex == TDrawRanges::NoIndex
                 && Ranges.ArrivalValues * Ranges.ServiceValues <= PairTableLimit;
         case TMinuteForm::ServiceTable:
-            return ServiceTableFits;
+            return WaitMovesAlike && Ranges.ServiceValues <= ServiceTableLimit;
         case TMinuteForm::Computed:
             break;
     }

@@ -39,8 +39,8 @@ inline constexpr TMinuteForm AllMinuteForms[]
 
 struct TRunPlan
 {
-    static constexpr std::uint64_t PairTableLimit = 2048;
-    static constexpr std::uint64_t ServiceTableLimit = 1024;
+    static constexpr std::uint64_t PairTableLimit = 65536;
+    static constexpr std::uint64_t ServiceTableLimit = 4096;
 
     explicit TRunPlan(const TQueueSimInput& Input);
 
@@ -56,7 +56,7 @@ struct TRunPlan
     std::int32_t MinServiceTime;
     std::int32_t SimulationTime;
     TWaitRule Rule; // only used when Ranges.DeskCount is not 0
-    // Whether a service table of the input can be built: at most ServiceTableLimit service draws, desks,
-    // and every service time but 0 making the wait move the same way with the queue.
-    bool ServiceTableFits;
+    // Whether there are desks and every service time but 0 makes the wait move the same way with the
+    // queue, as both tables need.
+    bool WaitMovesAlike;
 };

@@ -298,6 +298,92 @@ TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
 INSTANTIATE_TEST_SUITE_P(Classes, DrawerAgainstRandomBelow, testing::ValuesIn(DrawClasses),
                          [](const testing::TestParamInfo<TDrawClass>& Info) { return Info.param.Name; });
 
+// Minutes whose two draws are drawn as one pair: a few pairs, about 2^31 of them (rejecting nearly half
+// the words), the most below 2^32, and a prime number of arrivals against many service draws.
+struct TPairClass
+{
+    const char* Name;
+    std::uint32_t ArrivalValues;
+    std::uint32_t ServiceValues;
+};
+
+void PrintTo(const TPairClass& Class, std::ostream* Out)
+{
+    *Out << Class.Name;
+}
+
+const TPairClass PairClasses[] = {
+    {"ThreeByFive", 3, 5},
+    {"JustAboveHalfTheWords", 3, 715'827'883}, // 2^31 + 1 pairs
+    {"MostPairs", 65'535, 65'537}, // 2^32 - 1 pairs
+    {"ManyServiceDraws", 7, 100'003},
+};
+
+class DrawerPairsAtOnce : public testing::TestWithParam<TPairClass>
+{
+};
+
+// The same generator words give RandomBelow's values below Pairs = ArrivalValues * ServiceValues, each
+// split into arrivals Value / ServiceValues and service draw Value % ServiceValues; and the vector
+// and portable batches agree.
+TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
+{
+    const TPairClass& Class = GetParam();
+    const TQueueSimInput Input {1 + static_cast<std::int32_t>(Class.ServiceValues),
+                                1,
+                                static_cast<std::int32_t>(Class.ArrivalValues - 1),
+                                1,
+                                0,
+                                1};
+    const TDrawRanges Ranges(Input);
+    ASSERT_TRUE(TGeneratorDrawer::DrawsPairsAtOnce(Ranges));
+    const std::uint32_t Pairs = Class.ArrivalValues * Class.ServiceValues;
+    constexpr std::uint64_t Seed = 20261225;
+    TRandomGenerator Generator(Seed);
+    TGeneratorDrawer Drawer(Generator);
+    std::vector<std::uint32_t> Arrivals;
+    std::vector<std::uint32_t> Services;
+    std::vector<std::uint32_t> First(4096);
+    std::vector<std::uint32_t> Second(4096);
+    for (int Call = 0; Arrivals.size() < 100000; ++Call) {
+        const std::size_t Count = std::size_t {1} << (Call % 12);
+        Drawer.DrawMinutes(Ranges, First.data(), Second.data(), Count);
+        Arrivals.insert(Arrivals.end(), First.begin(), First.begin() + Count);
+        Services.insert(Services.end(), Second.begin(), Second.begin() + Count);
+    }
+    const std::vector<std::uint32_t> Values = ExpectedDraws(Seed, Pairs, Pairs, 1, Arrivals.size());
+    std::size_t Wrong = 0;
+    for (std::size_t Minute = 0; Minute < Values.size(); ++Minute) {
+        Wrong += Arrivals[Minute] != Values[Minute] / Class.ServiceValues ? 1 : 0;
+        Wrong += Services[Minute] != Values[Minute] % Class.ServiceValues ? 1 : 0;
+    }
+    EXPECT_EQ(Wrong, 0u);
+
+    std::vector<std::uint64_t> Words(TGeneratorDrawer::BufferWords);
+    for (std::uint64_t& Word : Words) {
+        Word = Generator.Next();
+    }
+    Words[3] = 0; // 0 is rejected wherever the rule rejects at all
+    std::vector<std::uint32_t> VectorArrivals(2 * Words.size() + 8);
+    std::vector<std::uint32_t> VectorServices(2 * Words.size() + 8);
+    std::vector<std::uint32_t> PortableArrivals(2 * Words.size() + 8);
+    std::vector<std::uint32_t> PortableServices(2 * Words.size() + 8);
+    const std::size_t Written = TGeneratorDrawer::PairsBelow(Words.data(), Words.size(), Ranges, VectorArrivals.data(),
+                                                             VectorServices.data());
+    ASSERT_EQ(Written,
+              TGeneratorDrawer::PairsBelowPortable(Words.data(), Words.size(), Ranges, PortableArrivals.data(),
+                                                   PortableServices.data()));
+    VectorArrivals.resize(Written);
+    VectorServices.resize(Written);
+    PortableArrivals.resize(Written);
+    PortableServices.resize(Written);
+    EXPECT_EQ(VectorArrivals, PortableArrivals);
+    EXPECT_EQ(VectorServices, PortableServices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, DrawerPairsAtOnce, testing::ValuesIn(PairClasses),
+                         [](const testing::TestParamInfo<TPairClass>& Info) { return Info.param.Name; });
+
 // The drawer's thresholds leave every value below P exactly floor(2^32 / P) of the 2^32 words, P the
 // bound of a stream or Base^K of a digit plan: exhaustive over the values, each value's words counted
 // as the multiples of P in [Value * 2^32 + Reject, (Value + 1) * 2^32), the products that give it and

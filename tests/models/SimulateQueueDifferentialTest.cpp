@@ -73,8 +73,10 @@ TQueueSimInput RandomInput(TRandom& Random)
         case 1: // reversed by a little: almost every 32-bit value
             Input.MaxServiceTime = Wrapped(std::int64_t {Input.MinServiceTime} - Uniform(Random, 1, 5));
             break;
-        case 2: // around the size of the service table
-            Input.MaxServiceTime = Wrapped(std::int64_t {Input.MinServiceTime} + Uniform(Random, 900, 1100));
+        case 2: // around the size of the service table, and of the pair table with a few arrivals
+            Input.MaxServiceTime
+                = Wrapped(std::int64_t {Input.MinServiceTime}
+                          + (Chance(Random, 0.8) ? Uniform(Random, 900, 1100) : Uniform(Random, 4090, 4100)));
             break;
         default:
             Input.MaxServiceTime = EdgeValue(Random);
@@ -129,7 +131,8 @@ public:
             return FServiceIndex;
         }
         FServiceIndex = EdgeDraw(FRandom, FRanges.ServiceBound);
-        if (FServiceIndex == FRanges.ZeroServiceIndex && Chance(FRandom, 0.9)) {
+        // Mostly away from a zero service time, where the range has another to go to.
+        if (FServiceIndex == FRanges.ZeroServiceIndex && FRanges.ServiceValues > 1 && Chance(FRandom, 0.9)) {
             FServiceIndex = FServiceIndex == 0 ? 1 : FServiceIndex - 1;
         }
         FServicePending = true;

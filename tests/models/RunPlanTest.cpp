@@ -1,0 +1,81 @@
+// Which forms a run plan offers: the tables need every service time but 0 to move the wait the same
+// way, which the plan decides in closed form; here that is held to the count over every service time.
+
+#include "models/engine/RunPlan.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
+
+struct TServiceRange
+{
+    std::int32_t MinServiceTime;
+    std::int32_t MaxServiceTime;
+};
+
+// Around 0, where the sign changes upwards, and around the 32-bit wrap, where it changes downwards;
+// ranges of one value (MaxServiceTime = MinServiceTime + 1) and of the service table's size.
+const TServiceRange ServiceRanges[] = {
+    {1, 2}, {-1, 0}, {0, 1}, {-1, 1}, {-1, 2}, {-4096, 0}, {-4096, 1}, {-4095, 1}, {1, 4097}, {1, 4098},
+    {-2, 3}, {Max32, Min32}, {Max32 - 1, Max32}, {Max32 - 1, Min32}, {Max32 - 1, Min32 + 1}, {Min32, Min32 + 5},
+    {Max32 - 4095, Min32}, {Max32 - 4094, Min32}, {Max32 - 10, Min32 + 10}, {-3, 4093}, {-3, 4094},
+};
+
+// The count over every service time: some make the wait rise with the queue and some make it fall.
+bool WaitMovesAlikeByCount(const TDrawRanges& Ranges, std::int32_t MinServiceTime)
+{
+    bool Rising = false;
+    bool Falling = false;
+    for (std::uint64_t Index = 0; Index < Ranges.ServiceValues; ++Index) {
+        const auto ServiceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(MinServiceTime) + Index);
+        if (ServiceTime != 0) {
+            ((ServiceTime < 0) == (Ranges.DeskCount < 0) ? Rising : Falling) = true;
+        }
+    }
+    return !(Rising && Falling);
+}
+
+TEST(RunPlan, TablesOfferedExactlyWhereEveryServiceTimeMovesTheWaitAlike)
+{
+    for (const TServiceRange& Range : ServiceRanges) {
+        for (const std::int32_t DeskCount : {3, -3}) {
+            TQueueSimInput Input {};
+            Input.MinServiceTime = Range.MinServiceTime;
+            Input.MaxServiceTime = Range.MaxServiceTime;
+            Input.MaxArrivals = 0;
+            Input.SimulationTime = 100;
+            Input.AllowedWait = 1;
+            Input.DeskCount = DeskCount;
+            const TRunPlan Plan(Input);
+            ASSERT_LE(Plan.Ranges.ServiceValues, TRunPlan::ServiceTableLimit + 1);
+            const bool Alike = WaitMovesAlikeByCount(Plan.Ranges, Input.MinServiceTime);
+            EXPECT_EQ(Plan.Supports(TMinuteForm::ServiceTable),
+                      Alike && Plan.Ranges.ServiceValues <= TRunPlan::ServiceTableLimit)
+                << Range.MinServiceTime << " to " << Range.MaxServiceTime << ", " << DeskCount << " desks";
+            EXPECT_EQ(Plan.Supports(TMinuteForm::PairTable),
+                      Alike && Plan.Ranges.ZeroServiceIndex == TDrawRanges::NoIndex)
+                << Range.MinServiceTime << " to " << Range.MaxServiceTime << ", " << DeskCount << " desks";
+        }
+    }
+}
+
+TEST(RunPlan, NoTableWithoutDesks)
+{
+    TQueueSimInput Input {};
+    Input.MinServiceTime = 1;
+    Input.MaxServiceTime = 5;
+    Input.MaxArrivals = 3;
+    Input.SimulationTime = 100000;
+    Input.DeskCount = 0;
+    const TRunPlan Plan(Input);
+    EXPECT_FALSE(Plan.Supports(TMinuteForm::ServiceTable));
+    EXPECT_FALSE(Plan.Supports(TMinuteForm::PairTable));
+    EXPECT_EQ(Plan.FastestForm(), TMinuteForm::Computed);
+}
+
+} // namespace
