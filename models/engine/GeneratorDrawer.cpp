@@ -82,6 +82,35 @@ constexpr std::array<std::uint64_t, 256> PackOrders = [] {
     return Orders;
 }();
 
+// The eight 32-bit halves of Words (low half of each 64-bit word first) times Base: the high words
+// of the products, the halves' values or digits, and their low words, in the halves' order.
+struct THalfProducts
+{
+    __m256i High;
+    __m256i Low;
+};
+__attribute__((target("avx2"))) inline THalfProducts HalfProducts(__m256i Halves, __m256i Base)
+{
+    const __m256i Even = _mm256_mul_epu32(Halves, Base);
+    const __m256i Odd = _mm256_mul_epu32(UpperToLower(Halves), Base);
+    return {UpperHalves(Even, Odd), LowerHalves(Even, Odd)};
+}
+
+// The lanes whose residual is at least Threshold, as a bit mask, and the permutation that packs them
+// to the front.
+struct TAccepted
+{
+    unsigned Mask;
+    __m256i Order;
+};
+__attribute__((target("avx2"))) inline TAccepted AcceptedLanes(__m256i Residuals, __m256i Threshold)
+{
+    // Accepted where Residual >= Threshold, that is max(Residual, Threshold) == Residual.
+    const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Threshold), Residuals);
+    const auto Mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Accepted)));
+    return {Mask, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackOrders[Mask])))};
+}
+
 // ValuesBelowPortable, eight halves at a time: products as in BatchDigitsAvx2, then the accepted
 // values packed to the front with a lane permutation and stored together.
 __attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::uint64_t* Words, std::size_t WordCount,
@@ -92,16 +121,12 @@ __attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::ui
     const __m256i Threshold = _mm256_set1_epi32(static_cast<int>(Reject));
     std::uint32_t* const Start = Out;
     for (std::size_t Word = 0; Word < WordCount; Word += TGeneratorDrawer::GroupWords) {
-        const __m256i Input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word));
-        const __m256i Low = _mm256_mul_epu32(Input, Multiplier);
-        const __m256i High = _mm256_mul_epu32(UpperToLower(Input), Multiplier);
-        const __m256i Values = UpperHalves(Low, High);
-        const __m256i Residuals = LowerHalves(Low, High);
-        const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Threshold), Residuals);
-        const auto Mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Accepted)));
-        const __m256i Order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackOrders[Mask])));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm256_permutevar8x32_epi32(Values, Order));
-        Out += __builtin_popcount(Mask);
+        const THalfProducts Products
+            = HalfProducts(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word)), Multiplier);
+        const TAccepted Accepted = AcceptedLanes(Products.Low, Threshold);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out),
+                            _mm256_permutevar8x32_epi32(Products.High, Accepted.Order));
+        Out += __builtin_popcount(Accepted.Mask);
     }
     return static_cast<std::size_t>(Out - Start);
 }
@@ -120,22 +145,15 @@ __attribute__((target("avx2,popcnt"))) std::size_t PairsBelowAvx2(const std::uin
     const __m256i Threshold = _mm256_set1_epi32(static_cast<int>(Reject));
     std::size_t Written = 0;
     for (std::size_t Word = 0; Word < WordCount; Word += TGeneratorDrawer::GroupWords) {
-        const __m256i Input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word));
-        const __m256i Low = _mm256_mul_epu32(Input, FirstBase);
-        const __m256i High = _mm256_mul_epu32(UpperToLower(Input), FirstBase);
-        const __m256i First = UpperHalves(Low, High);
-        const __m256i Rest = LowerHalves(Low, High);
-        const __m256i Low2 = _mm256_mul_epu32(Rest, SecondBase);
-        const __m256i High2 = _mm256_mul_epu32(UpperToLower(Rest), SecondBase);
-        const __m256i Second = UpperHalves(Low2, High2);
-        const __m256i Residuals = LowerHalves(Low2, High2);
-        const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Threshold), Residuals);
-        const auto Mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Accepted)));
-        const __m256i Order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackOrders[Mask])));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals + Written), _mm256_permutevar8x32_epi32(First, Order));
+        const THalfProducts First
+            = HalfProducts(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word)), FirstBase);
+        const THalfProducts Second = HalfProducts(First.Low, SecondBase);
+        const TAccepted Accepted = AcceptedLanes(Second.Low, Threshold);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals + Written),
+                            _mm256_permutevar8x32_epi32(First.High, Accepted.Order));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(ServiceIndices + Written),
-                            _mm256_permutevar8x32_epi32(Second, Order));
-        Written += static_cast<std::size_t>(__builtin_popcount(Mask));
+                            _mm256_permutevar8x32_epi32(Second.High, Accepted.Order));
+        Written += static_cast<std::size_t>(__builtin_popcount(Accepted.Mask));
     }
     return Written;
 }

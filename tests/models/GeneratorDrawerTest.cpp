@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -242,6 +243,24 @@ const TDrawClass DrawClasses[] = {
     {"TwoMinuteIndicesBase256", {3, 1, 7, 1, 100, 1}, TMinuteForm::PairTable, 256},
 };
 
+// The arrivals and service draws of at least Wanted minutes, drawn in calls of 1 to 2048 minutes, which
+// cross the leftover buffers between calls and the batches written straight into the block.
+std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>>
+MinutesDrawn(TGeneratorDrawer& Drawer, const TDrawRanges& Ranges, std::size_t Wanted)
+{
+    std::vector<std::uint32_t> Arrivals;
+    std::vector<std::uint32_t> Services;
+    std::vector<std::uint32_t> First(4096);
+    std::vector<std::uint32_t> Second(4096);
+    for (int Call = 0; Arrivals.size() < Wanted; ++Call) {
+        const std::size_t Count = std::size_t {1} << (Call % 12);
+        Drawer.DrawMinutes(Ranges, First.data(), Second.data(), Count);
+        Arrivals.insert(Arrivals.end(), First.begin(), First.begin() + Count);
+        Services.insert(Services.end(), Second.begin(), Second.begin() + Count);
+    }
+    return {Arrivals, Services};
+}
+
 class DrawerAgainstRandomBelow : public testing::TestWithParam<TDrawClass>
 {
 };
@@ -262,21 +281,19 @@ TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
     TGeneratorDrawer Drawer(Generator);
     std::vector<std::uint32_t> Drawn;
     std::vector<std::uint32_t> Single;
-    std::vector<std::uint32_t> First(4096);
-    std::vector<std::uint32_t> Second(4096);
-    for (int Call = 0; Drawn.size() < 300000; ++Call) {
-        const std::size_t Count = std::size_t {1} << (Call % 12);
-        if (Class.Form == TMinuteForm::PairTable) {
-            Drawer.DrawPairIndices(Ranges, Indexing, First.data(), Count);
-            Drawn.insert(Drawn.end(), First.begin(), First.begin() + Indexing.IndicesFor(Count));
-            continue;
+    if (Class.Form == TMinuteForm::PairTable) {
+        std::vector<std::uint32_t> Indices(4096);
+        for (int Call = 0; Drawn.size() < 300000; ++Call) {
+            const std::size_t Count = std::size_t {1} << (Call % 12);
+            Drawer.DrawPairIndices(Ranges, Indexing, Indices.data(), Count);
+            Drawn.insert(Drawn.end(), Indices.begin(), Indices.begin() + Indexing.IndicesFor(Count));
         }
-        Drawer.DrawMinutes(Ranges, First.data(), Second.data(), Count);
+    } else {
+        // One of the two draws takes a single value in every class here.
+        auto [Arrivals, Services] = MinutesDrawn(Drawer, Ranges, 300000);
         const bool ArrivalsDrawn = Ranges.ArrivalBound > 1;
-        const std::vector<std::uint32_t>& Stream = ArrivalsDrawn ? First : Second;
-        const std::vector<std::uint32_t>& Other = ArrivalsDrawn ? Second : First;
-        Drawn.insert(Drawn.end(), Stream.begin(), Stream.begin() + Count);
-        Single.insert(Single.end(), Other.begin(), Other.begin() + Count);
+        Drawn = ArrivalsDrawn ? Arrivals : Services;
+        Single = ArrivalsDrawn ? Services : Arrivals;
     }
     std::uint32_t Bound = Ranges.ArrivalBound > 1 ? Ranges.ArrivalBound : Ranges.ServiceBound;
     std::uint32_t Base = Bound;
@@ -341,16 +358,7 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
     constexpr std::uint64_t Seed = 20261225;
     TRandomGenerator Generator(Seed);
     TGeneratorDrawer Drawer(Generator);
-    std::vector<std::uint32_t> Arrivals;
-    std::vector<std::uint32_t> Services;
-    std::vector<std::uint32_t> First(4096);
-    std::vector<std::uint32_t> Second(4096);
-    for (int Call = 0; Arrivals.size() < 100000; ++Call) {
-        const std::size_t Count = std::size_t {1} << (Call % 12);
-        Drawer.DrawMinutes(Ranges, First.data(), Second.data(), Count);
-        Arrivals.insert(Arrivals.end(), First.begin(), First.begin() + Count);
-        Services.insert(Services.end(), Second.begin(), Second.begin() + Count);
-    }
+    const auto [Arrivals, Services] = MinutesDrawn(Drawer, Ranges, 100000);
     const std::vector<std::uint32_t> Values = ExpectedDraws(Seed, Pairs, Pairs, 1, Arrivals.size());
     std::size_t Wrong = 0;
     for (std::size_t Minute = 0; Minute < Values.size(); ++Minute) {
