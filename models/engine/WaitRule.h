@@ -5,7 +5,8 @@
 // Wait > AllowedWait, strictly. ComputedWaitExceeds is that rule as it stands. The model itself
 // avoids the two extended operations per minute: with a small range of service times it compares the
 // queue with a per-run limit (TWaitRule::QueueLimit), otherwise it decides by an exact integer
-// comparison and falls back to the rule only where rounding could matter (TWaitRule::Exceeds).
+// comparison and falls back to the rule only where rounding could matter (TWaitRule::Exceeds; the
+// vector count in BadMinuteCount.cpp falls back to the rule in vector form, WaitLanes.h).
 #pragma once
 
 #include <cstdint>
