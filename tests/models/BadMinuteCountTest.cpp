@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,6 +111,69 @@ TEST_P(BadMinuteCountTest, CountsWhatTheRuleSaysMinuteByMinute)
     // Neither all good nor all bad, so that the count shows.
     EXPECT_GT(Expected, 0u);
     EXPECT_LT(Expected, Minutes);
+}
+
+// Minutes whose P = ServiceTime * Queue - AllowedWait * DeskCount is a chosen R from -2047 to 2047,
+// with products up to 2^62: the band where the sign of P alone may be wrong. ServiceTime S and
+// AllowedWait A are drawn coprime, DeskCount D = R / A modulo S (so A * D = R modulo S, found by the
+// extended Euclidean algorithm), and the queue Q = (A * D - R) / S, below A as D < S. Every such minute
+// the rule counts as the sign of P would not is a minute where a narrower margin fails; there must be
+// many of them.
+TEST(BadMinuteCountNearTheCrossing, CountsWhatTheRuleSaysWhereTheSignOfPWouldNot)
+{
+    std::mt19937_64 Random(20261225);
+    const auto Between = [&](std::int64_t Low, std::int64_t High) {
+        return Low + static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(High - Low + 1));
+    };
+    int Compared = 0;
+    int AgainstTheSign = 0;
+    for (int Case = 0; Case < 20000; ++Case) {
+        const std::int64_t S = Between(std::int64_t {1} << 30, 0x7FFFFFFF);
+        std::int64_t A = 0;
+        while (std::gcd(A, S) != 1) {
+            A = Between(std::int64_t {1} << 30, 0x7FFFFFFF);
+        }
+        // Inverse = A^-1 modulo S.
+        std::int64_t OldR = A % S, R = S, OldX = 1, X = 0;
+        while (R != 0) {
+            const std::int64_t Quotient = OldR / R;
+            OldR = std::exchange(R, OldR - Quotient * R);
+            OldX = std::exchange(X, OldX - Quotient * X);
+        }
+        const std::int64_t Inverse = ((OldX % S) + S) % S;
+        const std::int64_t P = -Between(-2047, 2047);
+        __extension__ using TInt128 = __int128;
+        const auto D = static_cast<std::int64_t>((TInt128 {Inverse} * (((-P) % S + S) % S)) % S);
+        if (D == 0) {
+            continue;
+        }
+        const std::int64_t Queue = (A * D + P) / S;
+        ASSERT_EQ(S * Queue - A * D, P);
+        const TWaitRule Rule(static_cast<std::int32_t>(D), static_cast<std::int32_t>(A));
+        // The minute itself at every place of a group of four, between minutes one queue away.
+        for (std::size_t Place = 0; Place < 4; ++Place) {
+            std::uint32_t Queues[5];
+            std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
+            std::uint32_t Expected = 0;
+            for (std::size_t Minute = 0; Minute < 5; ++Minute) {
+                Queues[Minute] = static_cast<std::uint32_t>(Minute == Place ? Queue : Queue + 1);
+                Expected += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Minute]), static_cast<std::int32_t>(D),
+                                                static_cast<std::int32_t>(S), static_cast<std::int32_t>(A))
+                    ? 1u
+                    : 0u;
+            }
+            const auto MinServiceTime = static_cast<std::int32_t>(S);
+            EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected)
+                << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Queue;
+            EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected);
+        }
+        ++Compared;
+        const bool Bad = ComputedWaitExceeds(static_cast<std::int32_t>(Queue), static_cast<std::int32_t>(D),
+                                             static_cast<std::int32_t>(S), static_cast<std::int32_t>(A));
+        AgainstTheSign += Bad != (P > 0) ? 1 : 0;
+    }
+    EXPECT_GT(Compared, 19800);
+    EXPECT_GT(AgainstTheSign, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BadMinuteCountTest, testing::ValuesIn(CountCases),
