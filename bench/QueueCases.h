@@ -23,7 +23,7 @@ struct TQueueCase
 
 inline constexpr std::int32_t LongestRun = std::numeric_limits<std::int32_t>::max();
 
-inline constexpr std::array<TQueueCase, 10> QueueCases {{
+inline constexpr std::array<TQueueCase, 14> QueueCases {{
     {"typical", "typical", {5, 1, 10, 100'000'000, 3, 4}, 10'000'000, 3, 3, 100.0, 0.0},
     {"small_queue", "small queue", {4, 2, 3, 100'000'000, 2, 7}, 10'000'000, 3, 3, 30.0, 0.0},
     {"wide_range",
@@ -71,6 +71,11 @@ inline constexpr std::array<TQueueCase, 10> QueueCases {{
      1,
      10.0,
      0.0},
+    // Each side of the tables' limits (FormEdges below).
+    {"pairs_65536", "65536 pairs", {32769, 1, 1, 10'000'000, 3, 4}, 1'000'000, 3, 1, 10.0, 0.0},
+    {"pairs_65538", "65538 pairs", {32770, 1, 1, 10'000'000, 3, 4}, 1'000'000, 3, 1, 10.0, 0.0},
+    {"services_4096", "4096 service times", {4097, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
+    {"services_4097", "4097 service times", {4098, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
     {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 0.5},
 }};
 
@@ -94,4 +99,19 @@ inline constexpr std::array<TPressCase, 5> PressCases {{
     {"service_table_full", "press, 1024 service times", {1025, 1, 1000, 100, 3, 4}},
     {"past_tables", "press, past the tables", {2000, 1, 3, 100, 0, 1000}},
     {"wide_range", "press, wide range", {2'000'000'000, 1, 2'000'000'000, 100, 1000, 1'000'000}},
+}};
+
+// Inputs just inside a table's limit and just past it: the one past must not be several times slower.
+struct TFormEdge
+{
+    const char* Label;
+    const char* Inside; // TQueueCase::Name
+    const char* Past;
+};
+
+inline constexpr double MaxEdgeSlowDown = 2.0;
+
+inline constexpr std::array<TFormEdge, 2> FormEdges {{
+    {"past the pair table", "pairs_65536", "pairs_65538"},
+    {"past the service table", "services_4096", "services_4097"},
 }};

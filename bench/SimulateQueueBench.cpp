@@ -73,6 +73,31 @@ TSummaryRow CaseRow(const TRunLog& Log, const TQueueCase& Case)
     return Row;
 }
 
+// The program's ns per minute just past a limit over just inside it.
+TSummaryRow EdgeRow(const TRunLog& Log, const TFormEdge& Edge)
+{
+    TSummaryRow Row;
+    Row.Label = Edge.Label;
+    Row.Target = "< " + Fixed(MaxEdgeSlowDown, 1) + "x slower";
+    const TRunRecord* Inside = Log.Find(std::string("SimulateQueue/project/") + Edge.Inside);
+    const TRunRecord* Past = Log.Find(std::string("SimulateQueue/project/") + Edge.Past);
+    if (!RunCompleted(Inside, Row) || !RunCompleted(Past, Row)) {
+        return Row;
+    }
+    const double InsidePerMinute = Inside->Counter("per_minute").value_or(0.0);
+    const double PastPerMinute = Past->Counter("per_minute").value_or(0.0);
+    if (InsidePerMinute <= 0.0 || PastPerMinute <= 0.0) {
+        Row.Mark = TMark::NotRun;
+        return Row;
+    }
+    Row.Reference = NsPerMinute(InsidePerMinute) + " inside";
+    Row.Project = NsPerMinute(PastPerMinute) + " past";
+    const double SlowDown = PastPerMinute / InsidePerMinute;
+    Row.SpeedUp = Fixed(SlowDown, 2) + "x slower";
+    Row.Mark = SlowDown < MaxEdgeSlowDown ? TMark::Pass : TMark::Fail;
+    return Row;
+}
+
 TSummaryRow MemoryRow(const std::string& Label, const TRunRecord* Run)
 {
     TSummaryRow Row;
@@ -119,6 +144,10 @@ void AddSimulateQueueRows(const TRunLog& Log, TSummary& Summary)
         if (Case.Input.SimulationTime == LongestRun) {
             Largest = &Case;
         }
+    }
+
+    for (const TFormEdge& Edge : FormEdges) {
+        Summary.Rows.push_back(EdgeRow(Log, Edge));
     }
 
     const TRunRecord* Full = Largest != nullptr ? Log.Find(ProjectName(*Largest)) : nullptr;
