@@ -85,7 +85,8 @@ TMinuteForm TRunPlan::FastestForm() const
     const std::uint64_t Pairs = Ranges.ArrivalValues * Ranges.ServiceValues;
     if (Pairs <= PairTableLimit) {
         const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TPairIndexing::TwoMinuteLimit ? Pairs * Pairs : Pairs;
-        if (Minutes >= MinutesPerEntry * (Ranges.ServiceValues + TwoMinuteEntries) && Supports(TMinuteForm::PairTable)) {
+        if (Minutes >= MinutesPerEntry * (Ranges.ServiceValues + TwoMinuteEntries)
+            && Supports(TMinuteForm::PairTable)) {
             return TMinuteForm::PairTable;
         }
     }

@@ -21,9 +21,27 @@ struct TServiceRange
 // Around 0, where the sign changes upwards, and around the 32-bit wrap, where it changes downwards;
 // ranges of one value (MaxServiceTime = MinServiceTime + 1) and of the service table's size.
 const TServiceRange ServiceRanges[] = {
-    {1, 2}, {-1, 0}, {0, 1}, {-1, 1}, {-1, 2}, {-4096, 0}, {-4096, 1}, {-4095, 1}, {1, 4097}, {1, 4098},
-    {-2, 3}, {Max32, Min32}, {Max32 - 1, Max32}, {Max32 - 1, Min32}, {Max32 - 1, Min32 + 1}, {Min32, Min32 + 5},
-    {Max32 - 4095, Min32}, {Max32 - 4094, Min32}, {Max32 - 10, Min32 + 10}, {-3, 4093}, {-3, 4094},
+    {1, 2},
+    {-1, 0},
+    {0, 1},
+    {-1, 1},
+    {-1, 2},
+    {-4096, 0},
+    {-4096, 1},
+    {-4095, 1},
+    {1, 4097},
+    {1, 4098},
+    {-2, 3},
+    {Max32, Min32},
+    {Max32 - 1, Max32},
+    {Max32 - 1, Min32},
+    {Max32 - 1, Min32 + 1},
+    {Min32, Min32 + 5},
+    {Max32 - 4095, Min32},
+    {Max32 - 4094, Min32},
+    {Max32 - 10, Min32 + 10},
+    {-3, 4093},
+    {-3, 4094},
 };
 
 // The count over every service time: some make the wait rise with the queue and some make it fall.
