@@ -43,7 +43,7 @@ start_program() {
 
 # Waits for the program to end and checks its exit code: expect_exit [CODE], 0 unless given.
 expect_exit() {
-  local expected=${1:-0} deadline=$((SECONDS + 10))
+  local expected=${1:-0} deadline=$((SECONDS + ${2:-10}))
   while kill -0 "$program" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || fail "program did not end"
     sleep 0.05
@@ -175,21 +175,22 @@ start_program
 kill -s INT "$program"
 expect_exit $((128 + 2))
 
-# A signal during a long run ends the program once the run is over. The run lasts over a second: a
-# thousand million minutes in an optimised build, E2E_LONG_RUN minutes in a slower one.
+# A signal during a long run ends the program once the run is over. The run lasts seconds: the wide
+# range's minutes, which no table serves, a thousand million of them in an optimised build (some 2.5 s
+# here), E2E_LONG_RUN in a slower one.
 start_program
-repeat 2 Tab; xdotool type --delay 5 5                # Edit1
-key Tab; xdotool type --delay 5 1000                  # Edit2
+repeat 2 Tab; xdotool type --delay 5 2000000000       # Edit1
+key Tab; xdotool type --delay 5 2000000000            # Edit2
 key Tab; xdotool type --delay 5 "${E2E_LONG_RUN:-1000000000}" # Edit3
-key Tab; xdotool type --delay 5 3                     # Edit4
-key Tab; xdotool type --delay 5 4                     # Edit5
+key Tab; xdotool type --delay 5 1000                  # Edit4
+key Tab; xdotool type --delay 5 1000000               # Edit5
 repeat 2 Tab; xdotool type --delay 5 1                # Edit7
 repeat 7 shift+Tab; key Return                        # Button2
 sleep 0.2
 kill -s TERM "$program"
 sleep 0.2
 kill -0 "$program" 2>/dev/null || fail "SIGTERM ended the program in the middle of a run"
-expect_exit_0
+expect_exit 0 30
 
 # At 144 dpi, announced as desktops do or through Qt's variables, only the controls grow: the window
 # keeps its place and outer size in screen pixels.

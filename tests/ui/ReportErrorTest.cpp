@@ -287,7 +287,11 @@ private slots:
             QVERIFY(Box);
             QTextEdit* View = Box->TextView();
             QVERIFY(View->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+            // The box takes the focus once the platform has activated it, which a slow build may see
+            // only after a few events.
+            QTRY_VERIFY(QApplication::focusWidget() != nullptr);
             QWidget* Target = QApplication::focusWidget();
+            QVERIFY(qobject_cast<QPushButton*>(Target));
             if (How == u"text" || How == u"keys") {
                 View->setFocus();
                 Target = View;
