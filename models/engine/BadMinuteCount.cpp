@@ -49,7 +49,18 @@ WAIT_LANES_TARGET inline __m256i BadLanesNearThreshold(__m128i Queue32, __m128i 
 // below 2^31 reads the same signed); then the minute is bad where P > SignMargin and good where
 // P < -SignMargin, the largest of the lanes' margins. A group with a lane in between is decided by
 // BadLanesNearThreshold.
-template <bool DesksNegative>
+//
+// A queue of 0 has P = -AllowedTimesDesks. When |AllowedTimesDesks| > SignMargin the test above
+// decides it as it should (bad exactly when AllowedWait < 0, the sign of P). Otherwise every empty
+// queue would leave its group undecided, and a queue that keeps returning to 0 would send a large part
+// of the groups the slow way; so for such runs (EmptyDecided) an empty lane is decided here too, as
+// bad exactly when AllowedWait < 0 (its wait is 0).
+//
+// Where the queue keeps close to the crossing, many groups fail the first test, and its branch, taken
+// at random, costs more than the lanes' own margins would have. So once more than one group in
+// sixteen of a call has gone to BadLanesNearThreshold (and at least eight), the rest of the call sends
+// every group there directly; both ways decide each lane alike.
+template <bool DesksNegative, bool EmptyDecided>
 WAIT_LANES_TARGET std::uint32_t CountBadMinutesAvx2(const TWaitRule& Rule, const std::uint32_t* Queues,
                                                     const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime,
                                                     std::size_t Count)
@@ -60,8 +71,11 @@ WAIT_LANES_TARGET std::uint32_t CountBadMinutesAvx2(const TWaitRule& Rule, const
     const __m256i Below = _mm256_set1_epi64x(-TWaitRule::SignMargin);
     const TWaitLanes Lanes = MakeWaitLanes(Rule.DeskCount());
     const __m256d AllowedWait = _mm256_set1_pd(Rule.AllowedWait());
+    const __m256i EmptyBad = _mm256_set1_epi64x(Rule.AllowedWait() < 0 ? -1 : 0);
     __m256i BadLanes = _mm256_setzero_si256(); // minus the count of bad minutes, per lane
     std::size_t Minute = 0;
+    std::size_t NearGroups = 0;
+    bool NearOften = false;
     for (; Minute + 4 <= Count; Minute += 4) {
         const __m128i Queue32 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Queues + Minute));
         const __m128i Service32
@@ -70,14 +84,27 @@ WAIT_LANES_TARGET std::uint32_t CountBadMinutesAvx2(const TWaitRule& Rule, const
         const __m256i Scaled = _mm256_mul_epi32(_mm256_cvtepi32_epi64(Service32), Queue);
         const __m256i P = DesksNegative ? _mm256_sub_epi64(_mm256_sub_epi64(_mm256_setzero_si256(), Scaled), Allowed)
                                         : _mm256_sub_epi64(Scaled, Allowed);
-        const __m256i IsBad = _mm256_cmpgt_epi64(P, Above);
-        const __m256i IsGood = _mm256_cmpgt_epi64(Below, P);
-        if (_mm256_movemask_epi8(_mm256_or_si256(IsBad, IsGood)) == -1) [[likely]] {
-            BadLanes = _mm256_add_epi64(BadLanes, IsBad);
-        } else {
+        if (NearOften) {
             BadLanes = _mm256_add_epi64(
                 BadLanes, BadLanesNearThreshold(Queue32, Service32, Queue, Scaled, P, Lanes, AllowedWait));
+            continue;
         }
+        const __m256i IsBad = _mm256_cmpgt_epi64(P, Above);
+        const __m256i IsGood = _mm256_cmpgt_epi64(Below, P);
+        if constexpr (EmptyDecided) {
+            const __m256i Empty = _mm256_cmpeq_epi64(Queue, _mm256_setzero_si256());
+            if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(IsBad, IsGood), Empty)) == -1) [[likely]] {
+                BadLanes = _mm256_add_epi64(BadLanes, _mm256_blendv_epi8(IsBad, EmptyBad, Empty));
+                continue;
+            }
+        } else if (_mm256_movemask_epi8(_mm256_or_si256(IsBad, IsGood)) == -1) [[likely]] {
+            BadLanes = _mm256_add_epi64(BadLanes, IsBad);
+            continue;
+        }
+        BadLanes = _mm256_add_epi64(BadLanes,
+                                    BadLanesNearThreshold(Queue32, Service32, Queue, Scaled, P, Lanes, AllowedWait));
+        ++NearGroups;
+        NearOften = 16 * NearGroups > Minute / 4 + 128;
     }
     alignas(32) std::int64_t Sums[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(Sums), BadLanes);
@@ -97,7 +124,11 @@ std::uint32_t CountBadMinutes(const TWaitRule& Rule, const std::uint32_t* Queues
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
-        return CountBadMinutesAvx2<DesksNegative>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
+        const std::int64_t Allowed = Rule.AllowedTimesDesks();
+        if (Allowed >= -TWaitRule::SignMargin && Allowed <= TWaitRule::SignMargin) {
+            return CountBadMinutesAvx2<DesksNegative, true>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
+        }
+        return CountBadMinutesAvx2<DesksNegative, false>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
     }
 #endif
     return CountBadMinutesPortable<DesksNegative>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
