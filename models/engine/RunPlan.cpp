@@ -61,10 +61,10 @@ bool TRunPlan::Supports(TMinuteForm Form) const
     switch (Form) {
         case TMinuteForm::PairTable:
             // The pair table's own limit bounds its service times too.
-            return WaitMovesAlike && Ranges.ZeroServiceIndex == TDrawRanges::NoIndex
+            return Ranges.DeskCount != 0 && Ranges.ZeroServiceIndex == TDrawRanges::NoIndex
                 && Ranges.ArrivalValues * Ranges.ServiceValues <= PairTableLimit;
         case TMinuteForm::ServiceTable:
-            return WaitMovesAlike && Ranges.ServiceValues <= ServiceTableLimit;
+            return Ranges.DeskCount != 0 && Ranges.ServiceValues <= ServiceTableLimit;
         case TMinuteForm::Computed:
             break;
     }
