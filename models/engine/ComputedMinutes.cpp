@@ -59,10 +59,10 @@ SCALAR_LOOPS std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Ar
     const std::uint32_t Offset = Bits(MinServiceTime) + static_cast<std::uint32_t>(Twice - 1);
     const std::uint64_t Span
         = std::min<std::uint64_t>(static_cast<std::uint64_t>(2 * Twice - 1), std::uint64_t {1} << 32);
-    // Where at least one service draw in 32 needs the quotient, the branch below is mispredicted and
+    // Where at least one service draw in 64 needs the quotient, the branch below is mispredicted and
     // the quotient computed one at a time often enough to cost more than computing every minute's step
     // first, four at a time.
-    const bool ServesOften = Span * 32 >= FServiceValues;
+    const bool ServesOften = Span * 64 >= FServiceValues;
     std::uint32_t* Queues = FQueues.data();
     while (Count > 0) {
         // The queue's chain over a piece of the block, keeping each minute's queue; then the wait rule
