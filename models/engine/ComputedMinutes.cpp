@@ -32,7 +32,7 @@ std::uint32_t InGeneralRegister(std::uint32_t Value)
 // before Queues[Minute] is set to the minute's queue (so the steps may be kept there). Returns the last
 // queue.
 template <class TStepOf>
-SCALAR_LOOPS std::uint32_t Chain(std::uint32_t Queue, const TStepOf& StepOf, std::uint32_t* Queues, std::size_t Minutes)
+SCALAR_LOOPS std::uint32_t Chain(std::uint32_t Queue, TStepOf StepOf, std::uint32_t* Queues, std::size_t Minutes)
 {
     UNROLL_MINUTES
     for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
@@ -50,7 +50,7 @@ SCALAR_LOOPS std::uint32_t Chain(std::uint32_t Queue, const TStepOf& StepOf, std
 // the queues already stored, fills it. Lag keeps the count's vector loads of four queues clear of the
 // chain's stores still in flight, which could not be forwarded to them.
 template <bool DesksNegative, bool EmptyDecided, class TStepOf>
-SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t ChainBesideCount(std::uint32_t Queue, const TStepOf& StepOf,
+SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t ChainBesideCount(std::uint32_t Queue, TStepOf StepOf,
                                                               std::uint32_t* Queues, std::size_t Minutes,
                                                               const TWaitRule& Rule, const std::uint32_t* ServiceIndices,
                                                               std::int32_t MinServiceTime, std::uint32_t& Bad)
@@ -87,7 +87,7 @@ SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t ChainBesideCount(std::uint32_t Queu
 // Chain over a piece, and its bad minutes added to Bad: beside the chain where the processor has the
 // vector count, after it otherwise.
 template <bool DesksNegative, class TStepOf>
-std::uint32_t ChainAndCount(std::uint32_t Queue, const TStepOf& StepOf, std::uint32_t* Queues, std::size_t Minutes,
+std::uint32_t ChainAndCount(std::uint32_t Queue, TStepOf StepOf, std::uint32_t* Queues, std::size_t Minutes,
                             const TWaitRule& Rule, const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime,
                             std::uint32_t& Bad)
 {
@@ -156,7 +156,9 @@ SCALAR_LOOPS std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Ar
             Queue = ChainAndCount<DesksNegative>(Queue, Step, Queues, Minutes, FRule, ServiceIndices, MinServiceTime,
                                                  FBadMinutes);
         } else {
-            const auto Step = [&](std::size_t Minute) {
+            // Captured by value and handed over by value, so that the compiler knows the queues' stores
+            // leave Offset and the rest alone and keeps them in registers.
+            const auto Step = [Arrivals, ServiceIndices, Offset, Span, DeskCount, MinServiceTime](std::size_t Minute) {
                 std::uint32_t Served = 0;
                 if (std::uint64_t {ServiceIndices[Minute] + Offset} < Span) [[unlikely]] {
                     const auto ServiceTime = static_cast<std::int32_t>(Bits(MinServiceTime) + ServiceIndices[Minute]);
