@@ -41,6 +41,7 @@ struct TRunPlan
 {
     static constexpr std::uint64_t PairTableLimit = 65536;
     static constexpr std::uint64_t ServiceTableLimit = 4096;
+    static constexpr std::uint64_t MixedPairTableLimit = 4096; // the fastest choice only up to here
 
     explicit TRunPlan(const TQueueSimInput& Input);
 
