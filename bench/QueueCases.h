@@ -23,7 +23,7 @@ struct TQueueCase
 
 inline constexpr std::int32_t LongestRun = std::numeric_limits<std::int32_t>::max();
 
-inline constexpr std::array<TQueueCase, 14> QueueCases {{
+inline constexpr std::array<TQueueCase, 17> QueueCases {{
     {"typical", "typical", {5, 1, 10, 100'000'000, 3, 4}, 10'000'000, 3, 3, 100.0, 0.0},
     {"small_queue", "small queue", {4, 2, 3, 100'000'000, 2, 7}, 10'000'000, 3, 3, 30.0, 0.0},
     {"wide_range",
@@ -66,6 +66,32 @@ inline constexpr std::array<TQueueCase, 14> QueueCases {{
     {"sampled_559776_28",
      "sampled, 559776 #28",
      {12, 24933593, 1, 1'000'000, -2147483647 - 1, 297746247},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
+    // Service times through the 32-bit wrap (once run without a table), and a range of nearly all
+    // service times with one draw in 36 needing the quotient.
+    {"sampled_894173_87",
+     "sampled, 894173 #87",
+     {-2147481600, 2147483647, -19, 1'000'000, -2147483647, 697418950},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
+    {"sampled_894173_256",
+     "sampled, 894173 #256",
+     {-2147483644, 2147483645, 0, 1'000'000, -3, -2147483645},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
+    {"sampled_894173_160",
+     "sampled, 894173 #160",
+     {2147457662, -2147483647 - 1, 8, 1'000'000, 18, 29887886},
      1'000'000,
      3,
      1,

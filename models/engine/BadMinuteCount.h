@@ -2,9 +2,10 @@
 //
 // The queue's chain is the only part of a computed minute that must go minute after minute; the wait
 // rule (TWaitRule::ExceedsFor) of every minute depends only on that minute's queue and service time.
-// So the computed form first runs the chain over a block, keeping each minute's queue, and then counts
-// the bad minutes here, four at a time with AVX2 where the processor has it. Both versions count
-// exactly what ExceedsFor says, minute by minute.
+// So the computed form runs the chain over a block, keeping each minute's queue, and counts the bad
+// minutes from those queues: here, after the chain, or with AVX2 four at a time beside it
+// (BadMinuteLanes.h, which this count's vector version runs too). Every version counts exactly what
+// ExceedsFor says, minute by minute.
 #pragma once
 
 #include "models/engine/WaitRule.h"

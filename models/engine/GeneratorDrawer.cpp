@@ -160,6 +160,17 @@ __attribute__((target("avx2,popcnt"))) std::size_t PairsBelowAvx2(const std::uin
 
 #endif
 
+// Whether any of Count values is Value. A zero service time practically never comes, so the whole
+// block is looked through without a branch per value, which the compiler turns into vector compares.
+bool AnyEqual(const std::uint32_t* Values, std::size_t Count, std::uint32_t Value)
+{
+    std::uint32_t Found = 0;
+    for (std::size_t Index = 0; Index < Count; ++Index) {
+        Found |= Values[Index] == Value ? 1u : 0u;
+    }
+    return Found != 0;
+}
+
 std::uint32_t Low32(std::uint64_t Value)
 {
     return static_cast<std::uint32_t>(Value);
@@ -402,8 +413,7 @@ void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arr
         FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
     }
     // No draw is NoIndex, so there is nothing to look for when no service draw gives 0.
-    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
-        && std::find(ServiceIndices, ServiceIndices + Count, Ranges.ZeroServiceIndex) != ServiceIndices + Count) {
+    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex && AnyEqual(ServiceIndices, Count, Ranges.ZeroServiceIndex)) {
         FailOnZeroServiceTime(Ranges.DeskCount);
     }
 }

@@ -15,6 +15,9 @@ TPairTableMinutes::TPairTableMinutes(const TRunPlan& Plan)
     FIndexing.ServiceValues = Ranges.ServiceValues;
     FSteps.resize(Ranges.ArrivalValues * Ranges.ServiceValues);
     FLimits.resize(FSteps.size());
+    if (!Entries.Offsets.empty()) {
+        FOffsets.resize(FSteps.size());
+    }
     std::int64_t Rise = 0;
     std::int64_t Drift = 0; // the sum of all pairs' steps, signed
     std::int64_t Drop = 0;
@@ -24,6 +27,9 @@ TPairTableMinutes::TPairTableMinutes(const TRunPlan& Plan)
             const std::uint32_t Step = Arrivals - Served[Index];
             FSteps[FIndexing.PairIndex(Arrivals, Index)] = Step;
             FLimits[FIndexing.PairIndex(Arrivals, Index)] = Limits[Index];
+            if (!FOffsets.empty()) {
+                FOffsets[FIndexing.PairIndex(Arrivals, Index)] = Entries.Offsets[Index];
+            }
             Rise = std::max<std::int64_t>(Rise, static_cast<std::int32_t>(Step));
             Drift += static_cast<std::int32_t>(Step);
             Drop = std::max<std::int64_t>(Drop, -std::int64_t {static_cast<std::int32_t>(Step)});
@@ -40,6 +46,13 @@ TPairTableMinutes::TPairTableMinutes(const TRunPlan& Plan)
     FIndexing.Pairs = Pairs;
     FIndexing.MinutesPerIndex = 1;
     FIndexing.IndexValues = Pairs;
+    if (!FOffsets.empty()) {
+        // Entries with offsets count every minute by its own comparison, from any queue: no stretches
+        // and no two-minute indices, which know only the limits.
+        FFloor = 1;
+        FCeiling = 0;
+        return;
+    }
     // Two minutes an index pay off where the queue climbs to the stretches and stays there, which it
     // does when the average step is positive; a queue that keeps returning to 0 runs minute by minute
     // and does that a little faster from single indices. Either way every minute is exact.
@@ -67,7 +80,15 @@ SCALAR_LOOPS void TPairTableMinutes::RunPairIndices(const std::uint32_t* Indices
     std::uint32_t Queue = FQueue;
     std::uint32_t BelowLimit = FBelowLimit;
     std::size_t Minute = 0;
-    if (FIndexing.MinutesPerIndex == 1) {
+    if (!FOffsets.empty()) {
+        const std::uint32_t* Offsets = FOffsets.data();
+        UNROLL_MINUTES
+        for (; Minute < Count; ++Minute) {
+            const std::uint32_t Index = Indices[Minute];
+            Queue = AdvanceQueue(Queue, Steps[Index]);
+            BelowLimit += Queue + Offsets[Index] < Limits[Index] ? 1u : 0u;
+        }
+    } else if (FIndexing.MinutesPerIndex == 1) {
         while (Minute < Count) {
             const std::size_t End = std::min(Count, Minute + StretchMinutes);
             if (End - Minute == StretchMinutes && Queue >= FFloor && Queue <= FCeiling) {

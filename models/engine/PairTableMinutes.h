@@ -66,6 +66,7 @@ private:
     // index; counted as in TServiceEntries.
     std::vector<std::uint32_t> FSteps;
     std::vector<std::uint32_t> FLimits;
+    std::vector<std::uint32_t> FOffsets; // as in TServiceEntries, per pair index
     bool FCountsGood = true;
     TPairIndexing FIndexing;
     // The two-minute table (see TPairIndexing): each minute's step and limit, the first minutes' and

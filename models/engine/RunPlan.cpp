@@ -61,10 +61,10 @@ bool TRunPlan::Supports(TMinuteForm Form) const
     switch (Form) {
         case TMinuteForm::PairTable:
             // The pair table's own limit bounds its service times too.
-            return WaitMovesAlike && Ranges.ZeroServiceIndex == TDrawRanges::NoIndex
+            return Ranges.DeskCount != 0 && Ranges.ZeroServiceIndex == TDrawRanges::NoIndex
                 && Ranges.ArrivalValues * Ranges.ServiceValues <= PairTableLimit;
         case TMinuteForm::ServiceTable:
-            return WaitMovesAlike && Ranges.ServiceValues <= ServiceTableLimit;
+            return Ranges.DeskCount != 0 && Ranges.ServiceValues <= ServiceTableLimit;
         case TMinuteForm::Computed:
             break;
     }
@@ -83,7 +83,10 @@ TMinuteForm TRunPlan::FastestForm() const
     // Both value counts are below 2^32, so their product does not wrap; the tables' limits keep the
     // rest small.
     const std::uint64_t Pairs = Ranges.ArrivalValues * Ranges.ServiceValues;
-    if (Pairs <= PairTableLimit) {
+    // A pair table whose entries carry offsets (service times that move the wait both ways) has no
+    // stretches and three lookups a minute; past MixedPairTableLimit pairs it ran slower than the
+    // service table and the computed form, below it faster.
+    if (Pairs <= (WaitMovesAlike ? PairTableLimit : MixedPairTableLimit)) {
         const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TPairIndexing::TwoMinuteLimit ? Pairs * Pairs : Pairs;
         if (Minutes >= MinutesPerEntry * (Ranges.ServiceValues + TwoMinuteEntries)
             && Supports(TMinuteForm::PairTable)) {

@@ -41,13 +41,13 @@ struct TRunPlan
 {
     static constexpr std::uint64_t PairTableLimit = 65536;
     static constexpr std::uint64_t ServiceTableLimit = 4096;
+    static constexpr std::uint64_t MixedPairTableLimit = 4096; // the fastest choice only up to here
 
     explicit TRunPlan(const TQueueSimInput& Input);
 
-    // Whether the form can run the input. A table must be small enough, and its service times must
-    // all make the wait move the same way with the queue (they do unless the range runs through the
-    // 32-bit wrap); the pair table is only for inputs that cannot draw a zero service time, so that
-    // its draws need no check. The computed form runs every input.
+    // Whether the form can run the input. A table needs desks and must be small enough; the pair table
+    // is only for inputs that cannot draw a zero service time, so that its draws need no check. The
+    // computed form runs every input.
     bool Supports(TMinuteForm Form) const;
     // The supported form that runs fastest.
     TMinuteForm FastestForm() const;
@@ -57,6 +57,7 @@ struct TRunPlan
     std::int32_t SimulationTime;
     TWaitRule Rule; // only used when Ranges.DeskCount is not 0
     // Whether there are desks and every service time but 0 makes the wait move the same way with the
-    // queue, as both tables need.
+    // queue: the tables then count with one comparison a minute, otherwise with an offset per entry
+    // (TServiceEntries).
     bool WaitMovesAlike;
 };

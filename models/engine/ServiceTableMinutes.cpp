@@ -17,6 +17,19 @@ TServiceEntries::TServiceEntries(const TRunPlan& Plan)
             CountsGood = Plan.Rule.WaitRises(ServiceTime);
         }
     }
+    if (Plan.WaitMovesAlike) {
+        return;
+    }
+    // Every entry counts its bad minutes (see the header); a zero service time's entry is never used.
+    CountsGood = false;
+    Offsets.assign(Served.size(), 0);
+    for (std::uint32_t Index = 0; Index < Plan.Ranges.ServiceValues; ++Index) {
+        const auto ServiceTime = static_cast<std::int32_t>(Bits(Plan.MinServiceTime) + Index);
+        if (ServiceTime != 0 && Plan.Rule.WaitRises(ServiceTime)) {
+            Offsets[Index] = 0 - Limits[Index];
+            Limits[Index] = 0x80000000u - Limits[Index];
+        }
+    }
 }
 
 TServiceTableMinutes::TServiceTableMinutes(const TRunPlan& Plan)
@@ -27,6 +40,7 @@ TServiceTableMinutes::TServiceTableMinutes(const TRunPlan& Plan)
         FSteps[Index] = 0 - Entries.Served[Index];
     }
     FLimits = std::move(Entries.Limits);
+    FOffsets = std::move(Entries.Offsets);
     FCountsGood = Entries.CountsGood;
 }
 
@@ -37,11 +51,21 @@ SCALAR_LOOPS void TServiceTableMinutes::RunDraws(const std::uint32_t* Arrivals, 
     const std::uint32_t* Limits = FLimits.data();
     std::uint32_t Queue = FQueue;
     std::uint32_t BelowLimit = FBelowLimit;
-    UNROLL_MINUTES
-    for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-        const std::uint32_t Index = ServiceIndices[Minute];
-        Queue = AdvanceQueue(Queue, Arrivals[Minute] + Steps[Index]);
-        BelowLimit += Queue < Limits[Index] ? 1u : 0u;
+    if (!FOffsets.empty()) {
+        const std::uint32_t* Offsets = FOffsets.data();
+        UNROLL_MINUTES
+        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+            const std::uint32_t Index = ServiceIndices[Minute];
+            Queue = AdvanceQueue(Queue, Arrivals[Minute] + Steps[Index]);
+            BelowLimit += Queue + Offsets[Index] < Limits[Index] ? 1u : 0u;
+        }
+    } else {
+        UNROLL_MINUTES
+        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+            const std::uint32_t Index = ServiceIndices[Minute];
+            Queue = AdvanceQueue(Queue, Arrivals[Minute] + Steps[Index]);
+            BelowLimit += Queue < Limits[Index] ? 1u : 0u;
+        }
     }
     FQueue = Queue;
     FBelowLimit = BelowLimit;

@@ -1,5 +1,6 @@
-// Which forms a run plan offers: the tables need every service time but 0 to move the wait the same
-// way, which the plan decides in closed form; here that is held to the count over every service time.
+// Which forms a run plan offers, and whether every service time but 0 moves the wait the same way (the
+// tables then count without offsets), which the plan decides in closed form; here that is held to the
+// count over every service time.
 
 #include "models/engine/RunPlan.h"
 
@@ -58,7 +59,7 @@ bool WaitMovesAlikeByCount(const TDrawRanges& Ranges, std::int32_t MinServiceTim
     return !(Rising && Falling);
 }
 
-TEST(RunPlan, TablesOfferedExactlyWhereEveryServiceTimeMovesTheWaitAlike)
+TEST(RunPlan, WaitMovesAlikeExactlyWhereEveryServiceTimeDoesAndTablesByTheirSizes)
 {
     for (const TServiceRange& Range : ServiceRanges) {
         for (const std::int32_t DeskCount : {3, -3}) {
@@ -71,12 +72,12 @@ TEST(RunPlan, TablesOfferedExactlyWhereEveryServiceTimeMovesTheWaitAlike)
             Input.DeskCount = DeskCount;
             const TRunPlan Plan(Input);
             ASSERT_LE(Plan.Ranges.ServiceValues, TRunPlan::ServiceTableLimit + 1);
-            const bool Alike = WaitMovesAlikeByCount(Plan.Ranges, Input.MinServiceTime);
-            EXPECT_EQ(Plan.Supports(TMinuteForm::ServiceTable),
-                      Alike && Plan.Ranges.ServiceValues <= TRunPlan::ServiceTableLimit)
+            EXPECT_EQ(Plan.WaitMovesAlike, WaitMovesAlikeByCount(Plan.Ranges, Input.MinServiceTime))
                 << Range.MinServiceTime << " to " << Range.MaxServiceTime << ", " << DeskCount << " desks";
-            EXPECT_EQ(Plan.Supports(TMinuteForm::PairTable),
-                      Alike && Plan.Ranges.ZeroServiceIndex == TDrawRanges::NoIndex)
+            EXPECT_EQ(Plan.Supports(TMinuteForm::ServiceTable),
+                      Plan.Ranges.ServiceValues <= TRunPlan::ServiceTableLimit)
+                << Range.MinServiceTime << " to " << Range.MaxServiceTime << ", " << DeskCount << " desks";
+            EXPECT_EQ(Plan.Supports(TMinuteForm::PairTable), Plan.Ranges.ZeroServiceIndex == TDrawRanges::NoIndex)
                 << Range.MinServiceTime << " to " << Range.MaxServiceTime << ", " << DeskCount << " desks";
         }
     }
