@@ -50,10 +50,9 @@ SCALAR_LOOPS std::uint32_t Chain(std::uint32_t Queue, TStepOf StepOf, std::uint3
 // the queues already stored, fills it. Lag keeps the count's vector loads of four queues clear of the
 // chain's stores still in flight, which could not be forwarded to them.
 template <bool DesksNegative, bool EmptyDecided, class TStepOf>
-SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t ChainBesideCount(std::uint32_t Queue, TStepOf StepOf,
-                                                              std::uint32_t* Queues, std::size_t Minutes,
-                                                              const TWaitRule& Rule, const std::uint32_t* ServiceIndices,
-                                                              std::int32_t MinServiceTime, std::uint32_t& Bad)
+SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t
+ChainBesideCount(std::uint32_t Queue, TStepOf StepOf, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
+                 const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
     constexpr std::size_t Lag = 64;
     TBadMinuteLanes<DesksNegative, EmptyDecided> Lanes(Rule, MinServiceTime);
