@@ -34,10 +34,24 @@ inline constexpr std::array<TQueueCase, 17> QueueCases {{
      3,
      25.0,
      0.0},
-    // More service times than a table takes, and a queue that stays small: the wait lies next to
-    // AllowedWait in most minutes.
-    {"past_tables_wait_0", "past the tables, wait 0", {2000, 1, 3, 20'000'000, 0, 1000}, 2'000'000, 3, 3, 10.0, 0.0},
-    {"past_tables_wait_1", "past the tables, wait 1", {2000, 1, 8, 20'000'000, 1, 1000}, 2'000'000, 3, 3, 10.0, 0.0},
+    // 1999 service times and a queue that stays small: the wait lies next to AllowedWait in most
+    // minutes, where the wait rule must be decided exactly.
+    {"near_boundary_wait_0",
+     "near the boundary, wait 0",
+     {2000, 1, 3, 20'000'000, 0, 1000},
+     2'000'000,
+     3,
+     3,
+     10.0,
+     0.0},
+    {"near_boundary_wait_1",
+     "near the boundary, wait 1",
+     {2000, 1, 8, 20'000'000, 1, 1000},
+     2'000'000,
+     3,
+     3,
+     10.0,
+     0.0},
     // The slowest inputs the sampler has found (SamplerBench.h), with the seeds that drew them.
     {"sampled_559776_339",
      "sampled, 559776 #339",
@@ -123,7 +137,7 @@ inline constexpr std::array<TPressCase, 5> PressCases {{
     {"typical", "press, typical", {5, 1, 10, 100, 3, 4}},
     {"pair_table_full", "press, 2048 pairs", {1025, 1, 1, 100, 3, 4}},
     {"service_table_full", "press, 1024 service times", {1025, 1, 1000, 100, 3, 4}},
-    {"past_tables", "press, past the tables", {2000, 1, 3, 100, 0, 1000}},
+    {"service_times_2000", "press, 2000 service times", {2000, 1, 3, 100, 0, 1000}},
     {"wide_range", "press, wide range", {2'000'000'000, 1, 2'000'000'000, 100, 1000, 1'000'000}},
 }};
 
