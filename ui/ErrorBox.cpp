@@ -1,8 +1,10 @@
 #include "ui/ErrorBox.h"
 
+#include "ui/AccessibleRoles.h"
 #include "ui/IsolatedQuote.h"
 #include "ui/ReportError.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -29,8 +31,10 @@ constexpr int FrameAllowance = 64;
 class TBoxTextView : public QTextEdit
 {
 public:
-    explicit TBoxTextView(TIsolatedQuote Quote)
+    // Quote is what the view shows; WholeText what a copy with nothing selected gives.
+    TBoxTextView(TIsolatedQuote Quote, QString WholeText)
         : FQuote(std::move(Quote))
+        , FWholeText(std::move(WholeText))
     {
     }
 
@@ -38,7 +42,7 @@ public:
     void Copy() const
     {
         const QString Selected = SelectedText();
-        QGuiApplication::clipboard()->setText(Selected.isEmpty() ? FQuote.Text : Selected);
+        QGuiApplication::clipboard()->setText(Selected.isEmpty() ? FWholeText : Selected);
     }
 
 protected:
@@ -68,6 +72,7 @@ private:
     }
 
     TIsolatedQuote FQuote;
+    QString FWholeText;
 };
 
 QTextOption WrapAnywhere()
@@ -100,8 +105,12 @@ int BoxTextWidth(int AvailableWidth)
 
 TErrorBox::TErrorBox(const QString& Text, QWidget* Parent)
     : QDialog(Parent)
+    , FWholeText(Text)
 {
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("ErrorBox"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setWindowTitle(QCoreApplication::applicationName());
     setWindowModality(Qt::ApplicationModal);
     const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
@@ -138,7 +147,7 @@ TErrorBox::TErrorBox(const QString& Text, QWidget* Parent)
     }
     FText = Quote.Text;
 
-    FView = new TBoxTextView(Quote);
+    FView = new TBoxTextView(Quote, Text);
     FView->setObjectName(QStringLiteral("ErrorText"));
     FView->document()->setDocumentMargin(0);
     FView->document()->setDefaultTextOption(WrapAnywhere());
@@ -174,6 +183,9 @@ void TErrorBox::keyPressEvent(QKeyEvent* Event)
 void TErrorBox::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    // A screen reader reads an alert out when told it appeared, whichever control has the focus.
+    QAccessibleEvent Appeared(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&Appeared);
     const QScreen* Screen = screen();
     if (!Screen) {
         return;

@@ -5,7 +5,11 @@
 // The text is shown whole, wrapped at word boundaries and inside runs without any, whenever it fits in
 // a box no larger than the screen; only a text beyond that is shortened around an ellipsis in its
 // middle (ElidedBoxText). It can be selected with the mouse or the keyboard and copied with Ctrl+C; a
-// copy gives the text, not the marks that isolate its quote on the screen (ui/IsolatedQuote.h).
+// copy gives the text, not the marks that isolate its quote on the screen (ui/IsolatedQuote.h), and with
+// nothing selected it gives the whole text, shortened or not.
+//
+// A screen reader sees an alert whose name is the text shown (ui/AccessibleRoles.h). The box has a
+// fixed size, so the window manager is asked for no minimise or maximise button on it.
 #pragma once
 
 #include <QDialog>
@@ -19,8 +23,11 @@ class TErrorBox : public QDialog
 public:
     TErrorBox(const QString& Text, QWidget* Parent);
 
-    // What the box shows, as a copy of all of it would give it: Text, or its shortened form.
+    // What the box shows, without the isolating marks: Text, or its shortened form.
     QString Text() const { return FText; }
+
+    // Text as it was given, which a copy with nothing selected gives.
+    QString WholeText() const { return FWholeText; }
 
     QTextEdit* TextView() const { return FView; }
 
@@ -30,6 +37,7 @@ protected:
 
 private:
     QString FText;
+    QString FWholeText;
     QTextEdit* FView;
 };
 

@@ -6,6 +6,7 @@
 #include "models/RandomSource.h"
 #include "models/RequiredDeskCount.h"
 #include "models/SimulateQueue.h"
+#include "ui/AccessibleRoles.h"
 #include "ui/Application.h"
 #include "ui/BoundedUndo.h"
 #include "ui/DensityScale.h"
@@ -102,6 +103,7 @@ private:
 
 TForm1::TForm1(const QFont& Font)
 {
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Моделирование очереди в банке"));
     setFont(Font);

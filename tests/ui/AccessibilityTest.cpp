@@ -1,6 +1,6 @@
-// What a screen reader learns of the window: each control's accessible role and name, the label that
-// names each field, the description that marks a result field or tells the twin buttons apart, and
-// the order in which Tab walks the controls.
+// What a screen reader learns of the window: its own role and name, each control's accessible role and
+// name, the label that names each field, the description that marks a result field or tells the twin
+// buttons apart, and the order in which Tab walks the controls.
 #include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
 
@@ -85,6 +85,15 @@ private slots:
             LabelledBy << Other->object()->objectName();
         }
         QCOMPARE(LabelledBy, Label.isEmpty() ? QStringList() : QStringList {Label});
+    }
+
+    // The main window is a frame named by its caption, as a screen reader expects of a program's window.
+    void WindowIsAFrameNamedByItsCaption()
+    {
+        QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Form.get());
+        QVERIFY(Accessible);
+        QCOMPARE(int(Accessible->role()), int(QAccessible::Window));
+        QCOMPARE(Accessible->text(QAccessible::Name), u"Моделирование очереди в банке"_qs);
     }
 
     // Tab from the close button visits every control once, in the window's order, and comes back.

@@ -23,7 +23,7 @@
 
 struct TSeenBox
 {
-    QString Text; // as a copy of the whole box text gives it
+    QString Text; // what the box shows, without the marks that isolate its quote
     QString Shown; // as the box's text view holds it, isolating marks included
     QString Caption;
     bool StopIcon = false; // the style's critical-message icon

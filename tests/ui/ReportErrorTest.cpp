@@ -1,7 +1,7 @@
 // The error display: the box's text, caption, icon and button; errors of every kind reported after
 // the dispatch that raised them; two errors giving two boxes; the active window and focus restored;
 // the box a dialog of that window; the message shown whole and wrapped while it fits, its quote
-// isolated from the rest, and copied with Ctrl+C as it is.
+// isolated from the rest, and copied with Ctrl+C as it is; a screen reader told of an alert with its message.
 #include "ui/ReportError.h"
 
 #include "errors/Error.h"
@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/ErrorBox.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +103,8 @@ private slots:
         QTest::newRow("ends in a quote") << u"'x'"_qs << u"'x'"_qs;
         QTest::newRow("ends in a space") << u"x "_qs << u"x "_qs;
         QTest::newRow("ends in a cyrillic letter") << u"ошибка"_qs << u"ошибка."_qs;
+        QTest::newRow("quoted field text")
+            << u"'abc' is not a valid integer value"_qs << u"'abc' is not a valid integer value."_qs;
         QTest::newRow("empty") << QString() << QString();
     }
 
@@ -268,17 +271,24 @@ private slots:
     // isolating marks.
     void Copy_data()
     {
+        QTest::addColumn<QString>("Message");
         QTest::addColumn<QString>("How");
         QTest::addColumn<QString>("Copied");
-        const QString Message = u"'\u202Eabc' is not a valid integer value."_qs;
-        QTest::newRow("nothing selected, focus on OK") << u"ok"_qs << Message;
-        QTest::newRow("nothing selected, focus on the text") << u"text"_qs << Message;
-        QTest::newRow("all selected with the keyboard") << u"keys"_qs << Message;
-        QTest::newRow("a word selected with the mouse") << u"mouse"_qs << u"valid"_qs;
+        const QString Reversed = u"'\u202Eabc' is not a valid integer value"_qs;
+        const QString Copy = Reversed + u'.';
+        QTest::newRow("nothing selected, focus on OK") << Reversed << u"ok"_qs << Copy;
+        QTest::newRow("nothing selected, focus on the text") << Reversed << u"text"_qs << Copy;
+        QTest::newRow("all selected with the keyboard") << Reversed << u"keys"_qs << Copy;
+        QTest::newRow("a word selected with the mouse") << Reversed << u"mouse"_qs << u"valid"_qs;
+        // Shown with its middle elided, the text is still copied whole.
+        const QString Long = u'\'' + QString::number(1234567890).repeated(10000) + Suffix;
+        QTest::newRow("100000 digits, nothing selected, focus on OK") << Long << u"ok"_qs << Long;
+        QTest::newRow("100000 digits, nothing selected, focus on the text") << Long << u"text"_qs << Long;
     }
 
     void Copy()
     {
+        QFETCH(QString, Message);
         QFETCH(QString, How);
         QFETCH(QString, Copied);
         QGuiApplication::clipboard()->clear();
@@ -310,10 +320,34 @@ private slots:
             }
             QTest::keySequence(Target, QKeySequence::Copy);
         };
-        ReportError(u"'\u202Eabc' is not a valid integer value"_qs);
+        ReportError(Message);
         Boxes.WhileShown = nullptr;
         QCOMPARE(Boxes.Take().size(), 1);
         QCOMPARE(QGuiApplication::clipboard()->text(), Copied);
+    }
+
+    // A screen reader sees an alert named by the message, without the marks that isolate its quote; a
+    // dialog would only have its title and its focused button read out.
+    // Every text the box can show, from the table above.
+    void BoxIsAnAlertNamedByItsMessage_data() { BoxText_data(); }
+
+    void BoxIsAnAlertNamedByItsMessage()
+    {
+        QFETCH(QString, Message);
+        QFETCH(QString, Text);
+        int Role = -1;
+        QString Announced;
+        Boxes.WhileShown = [&](QWidget* Modal) {
+            QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Modal);
+            QVERIFY(Accessible);
+            Role = Accessible->role();
+            Announced = Accessible->text(QAccessible::Name);
+        };
+        ReportError(Message);
+        Boxes.WhileShown = nullptr;
+        QCOMPARE(Boxes.Take().size(), 1);
+        QCOMPARE(Role, int(QAccessible::AlertMessage));
+        QCOMPARE(Announced, Text);
     }
 };
 
