@@ -225,18 +225,28 @@ bool TForm1::event(QEvent* Event)
 }
 
 // Once the window manager's frame is known in the normal state, the client area shrinks by it so that
-// the outer size is as laid out. It is fitted again only when that frame changes: a window manager
-// that maps the window maximised gives it a thinner frame, and on a restore Qt sees the window in the
-// normal state before it sees the normal frame (ui/FrameChanges.h), so the first fit can be against
-// the thin one. Resizing leaves the frame as it is, so a size the user chose stays.
+// the outer size is as laid out. After that first fit, maximising, restoring and resizing are the
+// window manager's and the user's: a refit then would undo them, or, sent while Qt still holds the
+// place of a state just left, move the window there. The one exception is a frame that has grown
+// while the client area is still the one fitted: a window manager that maps the window maximised gives
+// it a thinner frame, and on the restore Qt sees the normal state before it sees the normal frame
+// (ui/FrameChanges.h), so the first fit can be against the thin one. A frame only ever thins on the
+// way into a maximised state, and a size the user chose is not the fitted one, so neither is refitted.
 void TForm1::FitOuterSize()
 {
     if (!isVisible() || isMaximized() || isMinimized() || isFullScreen()) {
         return;
     }
     const QSize Frame = frameGeometry().size() - geometry().size();
-    if ((Frame.width() <= 0 && Frame.height() <= 0) || Frame == FFittedFrame) {
+    if (Frame.width() <= 0 && Frame.height() <= 0) {
         return;
+    }
+    if (FFittedFrame.isValid()) {
+        const bool Grown
+            = Frame.width() >= FFittedFrame.width() && Frame.height() >= FFittedFrame.height() && Frame != FFittedFrame;
+        if (!Grown || size() != OuterSize - FFittedFrame) {
+            return;
+        }
     }
     FFittedFrame = Frame;
     resize(OuterSize - Frame);

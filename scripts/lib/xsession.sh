@@ -1,9 +1,11 @@
 # A private X session for the scripts that drive the real program: Xvfb on a display it picks itself,
-# openbox as window manager, and a temporary folder that stands in for HOME and every XDG folder, so
+# openbox or xfwm4 (Xfce's) as window manager, and a temporary folder that stands in for HOME and every XDG folder, so
 # that neither openbox nor Qt writes anything into the user's own folders. Everything started here is
 # stopped, and the folder removed, when the sourcing script exits.
 #   . scripts/lib/xsession.sh
-#   xsession_start           sets DISPLAY, HOME, XDG_*; $xsession_dir is the temporary folder
+#   xsession_start [WM]      sets DISPLAY, HOME, XDG_*; $xsession_dir is the temporary folder; WM is
+#                            openbox (the default) or xfwm4, $xsession_wm the one started
+#   xsession_stop_wm         stops the window manager, to start another with xsession_start_wm WM
 #   xsession_track PID       stops PID too on exit (the program under test, say)
 #   xsession_openbox_rule    makes openbox start the program's window maximised (or not: "")
 # Needs bash with set -e in the caller; a failure to start prints why and exits 1.
@@ -54,10 +56,42 @@ xsession_start() {
   exec {displayfd}>&-
   export DISPLAY=":$number" QT_QPA_PLATFORM=xcb
 
-  openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
+  # A private session bus: xfwm4 reads its settings through it (xfconfd), and a screen reader's
+  # registry (AT-SPI) lives on it.
+  local busfd address
+  exec {busfd}<> <(:)
+  dbus-daemon --session --nofork --nosyslog --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address="$busfd" \
+    >"$xsession_dir/dbus.log" 2>&1 &
   xsession_track $!
+  if ! read -r -t 10 -u "$busfd" address; then
+    cat "$xsession_dir/dbus.log" >&2
+    echo "dbus-daemon did not start" >&2
+    exit 1
+  fi
+  exec {busfd}>&-
+  export DBUS_SESSION_BUS_ADDRESS="$address"
+  xsession_start_wm "${1:-openbox}"
+}
+
+xsession_start_wm() {
+  xsession_wm=$1
+  case "$xsession_wm" in
+    openbox) openbox --sm-disable >"$xsession_dir/$xsession_wm.log" 2>&1 & ;;
+    # Without a compositor, as on a plain X server; its settings are the defaults, with no xfconfd.
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$xsession_dir/$xsession_wm.log" 2>&1 & ;;
+    *) echo "xsession_start: no window manager $xsession_wm" >&2; exit 1 ;;
+  esac
+  xsession_wm_pid=$!
+  xsession_track "$xsession_wm_pid"
   xsession_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { cat "$xsession_dir/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+    { cat "$xsession_dir/$xsession_wm.log" >&2; echo "$xsession_wm did not start" >&2; exit 1; }
+}
+
+xsession_stop_wm() {
+  kill "$xsession_wm_pid" 2>/dev/null || true
+  wait "$xsession_wm_pid" 2>/dev/null || true
+  # A window manager that leaves leaves its check window behind on the root.
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK
 }
 
 # With a WM_CLASS class name, openbox maps that program's windows maximised from now on; with "", as

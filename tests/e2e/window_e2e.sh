@@ -7,8 +7,9 @@
 # options change nothing; the session manager's log-off ends it with 0 (LOGOFF_MANAGER is
 # tests/e2e/LogoffManager); a maximised start restores to the laid-out outer size; SIGTERM
 # and SIGHUP end the program with 0, also during a long run once it is over, SIGINT as by default; at
-# 144 dpi the window keeps its place and outer size; and without a display the program says so in
-# one line and exits with 1.
+# 144 dpi the window keeps its place and outer size; maximise and restore, under openbox and then under
+# xfwm4, and the error box's window-manager hints; and without a display the program says so in one
+# line and exits with 1.
 #   window_e2e.sh BINARY LOGOFF_MANAGER   E2E_SHOTS=FOLDER keeps screenshots at 96 and 144 dpi there,
 #                                         E2E_LONG_RUN=MINUTES sizes the long run to a slower build
 set -euo pipefail
@@ -77,15 +78,17 @@ outer_geometry() {
   h=$(sed -n 's/.*Height: *//p' <<<"$info")
   echo "$((x - left)),$((y - top)),$((w + left + right)),$((h + top + bottom))"
 }
-expect_laid_out_geometry() {
+# expect_geometry GEOMETRY WHAT waits for the outer geometry to be GEOMETRY (left,top,width,height).
+expect_geometry() {
   local geometry=""
   for _ in $(seq 100); do
     geometry=$(outer_geometry || true)
-    [ "$geometry" = "180,236,929,403" ] && return
+    [ "$geometry" = "$1" ] && return
     sleep 0.05
   done
-  fail "outer geometry $geometry ($*)"
+  fail "${xsession_wm}: outer geometry $geometry, not $1 ($2)"
 }
+expect_laid_out_geometry() { expect_geometry "180,236,929,403" "$*"; }
 expect_laid_out_geometry "as started"
 
 # The right model from the keyboard. Tab order: Button1 Button2 Edit1..Edit6 Edit7 Edit8 Edit9 Edit11
@@ -215,6 +218,66 @@ for variable in QT_FONT_DPI=144 QT_SCALE_FACTOR=1.5; do
   expect_exit_0
   unset "${variable%%=*}"
 done
+
+# Maximise and restore are the window manager's, under openbox and under xfwm4: maximised, the window
+# fills the work area; restored, it is back at its place and outer size, three rounds, the first by
+# double clicks on the title bar, the others by the request a maximise button sends. A size the user
+# chose stays through a round. The error box, of a fixed size, offers no minimise or maximise.
+work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f1-4; }
+title_bar_double_click() {
+  local top x y w
+  top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f3)
+  IFS=, read -r x y w _ <<<"$(outer_geometry)"
+  xdotool mousemove "$((x + w / 2))" "$((y + top / 2))" click --repeat 2 --delay 80 1
+}
+maximise_round() { # maximise_round ROUND BY RESTORED
+  local round=$1 by=$2 restored=$3
+  if [ "$by" = click ]; then title_bar_double_click; else wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz; fi
+  wait_for 10 sh -c "xprop -id $window _NET_WM_STATE | grep MAXIMIZED_HORZ | grep -q MAXIMIZED_VERT" ||
+    fail "${xsession_wm}: not maximised (round $round)"
+  expect_geometry "$(work_area)" "maximised, round $round"
+  echo "${xsession_wm}: round $round, maximised: $(outer_geometry)"
+  if [ "$by" = click ]; then title_bar_double_click; else wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz; fi
+  wait_for 10 sh -c "! xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED" || fail "${xsession_wm}: not restored (round $round)"
+  expect_geometry "$restored" "restored, round $round"
+  echo "${xsession_wm}: round $round, restored: $(outer_geometry)"
+}
+window_manager_checks() {
+  start_program
+  expect_laid_out_geometry "as started"
+  maximise_round 1 click 180,236,929,403
+  maximise_round 2 request 180,236,929,403
+  maximise_round 3 request 180,236,929,403
+  xdotool windowsize "$window" 700 300
+  wait_for 10 sh -c "xwininfo -id $window | grep -q 'Width: 700'" || fail "${xsession_wm}: not resized"
+  sleep 0.3 # nothing must refit it meanwhile
+  local chosen
+  chosen=$(outer_geometry)
+  [ "${chosen#180,236,}" != "929,403" ] || fail "${xsession_wm}: the chosen size was undone"
+  maximise_round "with a chosen size" request "$chosen"
+  key Tab Return # Button2 with its fields empty: an error box
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) || fail "no error box"
+  # Motif hints: functions and decorations without minimise (0x8, 0x20) or maximise (0x10, 0x40).
+  local hints functions decorations
+  hints=$(xprop -id "$box" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r _ functions decorations _ <<<"$hints"
+  [ -n "$decorations" ] && (((functions & 0x18) == 0 && (decorations & 0x60) == 0)) ||
+    fail "box's Motif hints $hints"
+  # openbox lets any window be minimised whatever its hints say, so there only maximising is checked.
+  local refused='MAXIMIZE|MINIMIZE'
+  [ "$xsession_wm" = xfwm4 ] || refused=MAXIMIZE
+  wait_for 10 sh -c "xprop -id $box _NET_WM_ALLOWED_ACTIONS | grep -q CLOSE" || fail "${xsession_wm}: no allowed actions"
+  ! xprop -id "$box" _NET_WM_ALLOWED_ACTIONS | grep -qE "$refused" ||
+    fail "${xsession_wm}: the box may be $(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)"
+  key Return
+  wait_for 10 sh -c "! xdotool search --onlyvisible --name '^${title}\$'" || fail "box stayed open"
+  key shift+Tab Return
+  expect_exit_0
+}
+window_manager_checks
+xsession_stop_wm
+xsession_start_wm xfwm4
+window_manager_checks
 
 # Without a display: one line that says how to run headless, exit code 1, no abort.
 no_display() {
