@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,18 @@ void ConnectClick(QPushButton* Button, TForm1* Form, void (TForm1::*Handler)())
     QObject::connect(Button, &QPushButton::clicked, Form,
                      [Form, Handler] { TApplication::RunHandler([Form, Handler] { (Form->*Handler)(); }); });
 }
+
+// The page's scroll area. Keys a control leaves unused (Up and Down in an edit field, PageUp and
+// PageDown anywhere) reach it from its page; it leaves them unused too instead of scrolling, so the page
+// moves only to show the control that takes the focus, and by its scroll bars and the mouse wheel.
+class TPageScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override { Event->ignore(); }
+};
 
 class TPageBuilder
 {
@@ -111,7 +124,7 @@ TForm1::TForm1(const QFont& Font)
     Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
     setPalette(Palette);
 
-    ScrollBox = new QScrollArea(this);
+    ScrollBox = new TPageScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setFrameShape(QFrame::NoFrame);
     ScrollBox->setFocusPolicy(Qt::NoFocus);

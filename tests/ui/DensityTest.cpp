@@ -1,7 +1,9 @@
 // The window on a screen of another density, announced as QT_FONT_DPI or asked for as
 // QT_SCALE_FACTOR, with the start-up the program has: Qt scales nothing, the font grows with the
 // density, the controls and headings with the text height, and the window keeps its place and outer
-// size in screen pixels, so the page scrolls. EXPECTED_DPI names the density the run is made for.
+// size in screen pixels, so the page scrolls; then it scrolls by its bars and the wheel, and to show a
+// control that takes the focus, but never for a key pressed in a field or on a button. EXPECTED_DPI names
+// the density the run is made for.
 #include "ui/Application.h"
 #include "ui/DensityScale.h"
 #include "ui/DesktopDensity.h"
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 
 class TDensityTest : public QObject
@@ -54,6 +57,84 @@ private slots:
         // The page is 897 x 345 at the design text height, the client area 929 x 403.
         QCOMPARE(Box->horizontalScrollBar()->isVisible(), ScaleBy(897, Height, DesignTextHeight) > 929);
         QCOMPARE(Box->verticalScrollBar()->isVisible(), ScaleBy(345, Height, DesignTextHeight) > 403);
+    }
+
+    void KeysInAControlNeverScrollThePage_data()
+    {
+        QTest::addColumn<QString>("Control");
+        QTest::addColumn<int>("Key");
+        for (const char* Control : {"Edit1", "Edit5"}) {
+            for (const auto& [Name, Key] :
+                 {std::pair {"Up", Qt::Key_Up}, std::pair {"Down", Qt::Key_Down}, std::pair {"PageUp", Qt::Key_PageUp},
+                  std::pair {"PageDown", Qt::Key_PageDown}}) {
+                QTest::addRow("%s %s", Control, Name) << QString::fromLatin1(Control) << int(Key);
+            }
+        }
+        // On a button the arrows move the focus; the page keys do nothing.
+        QTest::newRow("Button2 PageUp") << u"Button2"_qs << int(Qt::Key_PageUp);
+        QTest::newRow("Button2 PageDown") << u"Button2"_qs << int(Qt::Key_PageDown);
+    }
+
+    // From the middle of the page's range, or as near as shows the control, so that a scroll either way
+    // would show; three presses.
+    void KeysInAControlNeverScrollThePage()
+    {
+        QFETCH(QString, Control);
+        QFETCH(int, Key);
+        TForm1 Form;
+        Form.show();
+        Form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form));
+        auto* Box = Form.findChild<QScrollArea*>();
+        QCoreApplication::sendPostedEvents();
+        if (Box->verticalScrollBar()->maximum() == 0) {
+            QSKIP("the page does not scroll at this density");
+        }
+        auto* Focused = Form.findChild<QWidget*>(Control);
+        Focused->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), Focused);
+        for (QScrollBar* Bar : {Box->horizontalScrollBar(), Box->verticalScrollBar()}) {
+            Bar->setValue(Bar->maximum() / 2);
+        }
+        Box->ensureWidgetVisible(Focused, 0, 0);
+        const QRect Shown(Focused->mapTo(Box->viewport(), QPoint()), Focused->size());
+        QVERIFY2(Box->viewport()->rect().contains(Shown), "the control is not in view to begin with");
+        const QPoint Before(Box->horizontalScrollBar()->value(), Box->verticalScrollBar()->value());
+        for (int Press = 0; Press < 3; ++Press) {
+            QTest::keyClick(Focused, Qt::Key(Key));
+        }
+        const QPoint After(Box->horizontalScrollBar()->value(), Box->verticalScrollBar()->value());
+        qInfo("scroll position %d,%d before, %d,%d after", Before.x(), Before.y(), After.x(), After.y());
+        QCOMPARE(After, Before);
+        QCOMPARE(QApplication::focusWidget(), Focused);
+    }
+
+    // The page still scrolls: the wheel moves it, and a control that takes the focus out of view
+    // brings itself into view.
+    void PageScrollsByWheelAndFocus()
+    {
+        TForm1 Form;
+        Form.show();
+        Form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form));
+        auto* Box = Form.findChild<QScrollArea*>();
+        QCoreApplication::sendPostedEvents();
+        QScrollBar* Bar = Box->verticalScrollBar();
+        if (Bar->maximum() == 0) {
+            QSKIP("the page does not scroll at this density");
+        }
+        Form.Edit1->setFocus(Qt::TabFocusReason);
+        Bar->setValue(0);
+        const QPoint Inside = Box->viewport()->rect().center();
+        QWheelEvent Down(Inside, Box->viewport()->mapToGlobal(Inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Box->viewport(), &Down);
+        QVERIFY(Bar->value() > 0);
+        Bar->setValue(0);
+        Form.Button5->setFocus(Qt::TabFocusReason);
+        const QRect Shown(Form.Button5->mapTo(Box->viewport(), QPoint()), Form.Button5->size());
+        QVERIFY(Box->viewport()->rect().contains(Shown));
+        QVERIFY(Bar->value() > 0);
     }
 };
 
