@@ -25,6 +25,18 @@ class TDensityTest : public QObject
 
     const qreal Expected = qEnvironmentVariable("EXPECTED_DPI").toDouble();
 
+    // Shows Form, active, and gives its scroll area once laid out; none if it never became active.
+    static QScrollArea* ShownActive(TForm1& Form)
+    {
+        Form.show();
+        Form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&Form)) {
+            return nullptr;
+        }
+        QCoreApplication::sendPostedEvents();
+        return Form.findChild<QScrollArea*>();
+    }
+
 private slots:
     void QtScalesNothing()
     {
@@ -82,11 +94,8 @@ private slots:
         QFETCH(QString, Control);
         QFETCH(int, Key);
         TForm1 Form;
-        Form.show();
-        Form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Form));
-        auto* Box = Form.findChild<QScrollArea*>();
-        QCoreApplication::sendPostedEvents();
+        QScrollArea* Box = ShownActive(Form);
+        QVERIFY(Box);
         if (Box->verticalScrollBar()->maximum() == 0) {
             QSKIP("the page does not scroll at this density");
         }
@@ -114,11 +123,8 @@ private slots:
     void PageScrollsByWheelAndFocus()
     {
         TForm1 Form;
-        Form.show();
-        Form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Form));
-        auto* Box = Form.findChild<QScrollArea*>();
-        QCoreApplication::sendPostedEvents();
+        QScrollArea* Box = ShownActive(Form);
+        QVERIFY(Box);
         QScrollBar* Bar = Box->verticalScrollBar();
         if (Bar->maximum() == 0) {
             QSKIP("the page does not scroll at this density");
