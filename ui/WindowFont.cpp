@@ -17,10 +17,11 @@ namespace {
 
 const QString Tahoma = QStringLiteral("Tahoma");
 
-// Wine's Tahoma as Debian's fonts-wine installs it. Its bold face (tahomabd.ttf) draws strokes hardly
-// heavier than the regular one, so it is left out: the headings get Qt's emboldened regular face,
-// which reads as bold.
-const QString WineTahomaFile = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+// Wine's Tahoma as Debian's fonts-wine installs it, regular and bold. The headings need the bold face
+// itself: its letters are wider, and Qt's emboldened regular face, about a seventh narrower, would
+// leave them short of their laid-out widths.
+const QString WineTahomaFiles[]
+    = {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"), QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
 
 QString WindowFontFamily()
 {
@@ -28,7 +29,9 @@ QString WindowFontFamily()
         if (QFontDatabase::families().contains(Tahoma)) {
             return Tahoma;
         }
-        QFontDatabase::addApplicationFont(WineTahomaFile);
+        for (const QString& File : WineTahomaFiles) {
+            QFontDatabase::addApplicationFont(File);
+        }
         return QFontDatabase::families().contains(Tahoma) ? Tahoma : QStringLiteral("Sans Serif");
     }();
     return Family;

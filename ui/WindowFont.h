@@ -1,7 +1,8 @@
 // The window's fonts: Tahoma 11 pixels at 96 dpi for the controls, bold 16 pixels for the headings.
 //
-// Tahoma is taken from the system when fontconfig lists it, otherwise from Wine's copy, which carries
-// Cyrillic and which fontconfig does not list; without either the system's sans-serif stands in.
+// Tahoma is taken from the system when fontconfig lists it, otherwise from Wine's copy, regular and bold,
+// which carries Cyrillic and which fontconfig does not list; without either the system's sans-serif
+// stands in.
 #pragma once
 
 #include <QFont>

@@ -63,6 +63,14 @@ private slots:
         QCOMPARE(Form.Button1->geometry(), ScaledRect(QRect(816, 16, 81, 25), Height));
         QCOMPARE(Form.Edit9->geometry(), ScaledRect(QRect(704, 128, 193, 21), Height));
         QCOMPARE(Form.Label14->font().pixelSize(), ScaleBy(16, Height, DesignTextHeight));
+        // The headings, in the bold face, as wide as laid out (194 and 240 at 96 dpi) within 4 pixels
+        // there, both scaled by the text height.
+        for (const auto& [Heading, Drawn] : {std::pair {Form.Label8, 194}, std::pair {Form.Label14, 240}}) {
+            qInfo("%s is %d pixels wide", qPrintable(Heading->objectName()), Heading->width());
+            QVERIFY2(qAbs(Heading->width() - ScaleBy(Drawn, Height, DesignTextHeight))
+                         <= ScaleBy(4, Height, DesignTextHeight),
+                     qPrintable(Heading->objectName()));
+        }
         QCoreApplication::sendPostedEvents();
         auto* Box = Form.findChild<QScrollArea*>();
         QVERIFY(Box);

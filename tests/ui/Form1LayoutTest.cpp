@@ -49,22 +49,23 @@ struct TLabelPlace
     const char* Caption;
     const char* Field; // the field to its right, which it must not reach
     bool Heading;
+    int Drawn; // the width the layout was drawn with, at the design text height
 };
 
 const TLabelPlace Labels[] = {
-    {"Label8", {16, 16}, "Вероятностная модель", nullptr, true},
-    {"Label1", {16, 64}, "максимальное время обслуживания (мин)", "Edit1", false},
-    {"Label7", {16, 96}, "минимальное время обслуживания (мин)", "Edit7", false},
-    {"Label2", {16, 128}, "максимальоне число входящих за минуту", "Edit2", false},
-    {"Label3", {16, 160}, "время моделирования (мин)", "Edit3", false},
-    {"Label4", {16, 192}, "допустимое время ожидания (мин)", "Edit4", false},
-    {"Label5", {16, 224}, "колличество касс", "Edit5", false},
-    {"Label6", {16, 256}, "доля плохих минут", "Edit6", false},
-    {"Label14", {480, 16}, "Детерминированная модель", nullptr, true},
-    {"Label9", {480, 64}, "время обслуживания (мин)", "Edit8", false},
-    {"Label13", {480, 96}, "колличество касс", "Edit10", false},
-    {"Label10", {480, 128}, "число входящих за минуту", "Edit9", false},
-    {"Label12", {480, 160}, "требуемое число касс", "Edit11", false},
+    {"Label8", {16, 16}, "Вероятностная модель", nullptr, true, 194},
+    {"Label1", {16, 64}, "максимальное время обслуживания (мин)", "Edit1", false, 209},
+    {"Label7", {16, 96}, "минимальное время обслуживания (мин)", "Edit7", false, 204},
+    {"Label2", {16, 128}, "максимальоне число входящих за минуту", "Edit2", false, 211},
+    {"Label3", {16, 160}, "время моделирования (мин)", "Edit3", false, 141},
+    {"Label4", {16, 192}, "допустимое время ожидания (мин)", "Edit4", false, 176},
+    {"Label5", {16, 224}, "колличество касс", "Edit5", false, 90},
+    {"Label6", {16, 256}, "доля плохих минут", "Edit6", false, 97},
+    {"Label14", {480, 16}, "Детерминированная модель", nullptr, true, 240},
+    {"Label9", {480, 64}, "время обслуживания (мин)", "Edit8", false, 135},
+    {"Label13", {480, 96}, "колличество касс", "Edit10", false, 90},
+    {"Label10", {480, 128}, "число входящих за минуту", "Edit9", false, 137},
+    {"Label12", {480, 160}, "требуемое число касс", "Edit11", false, 111},
 };
 
 QFont TahomaPixels(int Pixels)
@@ -165,13 +166,18 @@ private slots:
         }
     }
 
+    // Wine's Tahoma, its bold face for the headings, measures within a few pixels of the widths the
+    // layout was drawn with.
     void DesignHeightLabelsMatchTheirDrawnSizes()
     {
         const TForm1 Form(WindowFont(96));
-        // Wine's Tahoma measures within a few pixels of the widths the layout was drawn with.
-        QVERIFY(qAbs(Form.Label1->width() - 209) <= 4);
-        QCOMPARE(Form.Label8->height(), 19);
-        QCOMPARE(Form.Label1->height(), 13);
+        for (const TLabelPlace& Place : ::Labels) {
+            auto* Label = Form.findChild<QLabel*>(QString::fromLatin1(Place.Name));
+            QVERIFY2(Label, Place.Name);
+            qInfo("%s is %d pixels wide, drawn %d", Place.Name, Label->width(), Place.Drawn);
+            QVERIFY2(qAbs(Label->width() - Place.Drawn) <= 4, Place.Name);
+            QCOMPARE(Label->height(), Place.Heading ? 19 : 13);
+        }
     }
 
     void Window()
