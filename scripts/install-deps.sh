@@ -12,7 +12,7 @@ set -euo pipefail
 
 run_packages=(build-essential cmake qt6-base-dev libxcb1-dev fonts-wine xvfb xauth)
 test_packages=(googletest libgtest-dev libgmock-dev libsm-dev libice-dev xdotool xclip x11-utils x11-xserver-utils
-               openbox xfwm4 wmctrl dbus-daemon clang libclang-rt-14-dev imagemagick desktop-file-utils appstream dpkg-dev fakeroot file
+               openbox xfwm4 wmctrl dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev imagemagick desktop-file-utils appstream dpkg-dev fakeroot file
                lintian man-db locales clang-format procps)
 bench_packages=(libbenchmark-dev)
 package_packages=(dpkg-dev file)

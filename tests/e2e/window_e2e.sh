@@ -7,9 +7,9 @@
 # options change nothing; the session manager's log-off ends it with 0 (LOGOFF_MANAGER is
 # tests/e2e/LogoffManager); a maximised start restores to the laid-out outer size; SIGTERM
 # and SIGHUP end the program with 0, also during a long run once it is over, SIGINT as by default; at
-# 144 dpi the window keeps its place and outer size; maximise and restore, under openbox and then under
-# xfwm4, and the error box's window-manager hints; and without a display the program says so in one
-# line and exits with 1.
+# 144 dpi the window keeps its place and outer size; a screen reader's view through AT-SPI; maximise and
+# restore, under openbox and then under xfwm4, and the error box's window-manager hints; and without a
+# display the program says so in one line and exits with 1.
 #   window_e2e.sh BINARY LOGOFF_MANAGER   E2E_SHOTS=FOLDER keeps screenshots at 96 and 144 dpi there,
 #                                         E2E_LONG_RUN=MINUTES sizes the long run to a slower build
 set -euo pipefail
@@ -218,6 +218,22 @@ for variable in QT_FONT_DPI=144 QT_SCALE_FACTOR=1.5; do
   expect_exit_0
   unset "${variable%%=*}"
 done
+
+# A screen reader's view through AT-SPI: the window is a frame named by its caption, and the error
+# box an alert named by its message.
+atspi() { "$(dirname "$0")/atspi_windows.py" "$title" "$1"; }
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_program
+atspi frame | grep -qxF "frame|${caption}" || fail "AT-SPI sees the window as: $(atspi frame)"
+repeat 2 Tab; xdotool type --delay 5 abc # Edit1
+key shift+Tab Return                     # Button2
+atspi alert | grep -qxF "alert|'abc' is not a valid integer value." || fail "AT-SPI sees the box as: $(atspi alert)"
+echo "AT-SPI: $(atspi alert | grep '^alert')"
+key Return
+wait_for 10 sh -c "! xdotool search --onlyvisible --name '^${title}\$'" || fail "box stayed open"
+key shift+Tab Return
+expect_exit_0
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 # Maximise and restore are the window manager's, under openbox and under xfwm4: maximised, the window
 # fills the work area; restored, it is back at its place and outer size, three rounds, the first by
