@@ -179,10 +179,13 @@ TForm1::TForm1(const QFont& Font)
         setTabOrder(TabOrder[I - 1], TabOrder[I]);
     }
     new TKeyboardNavigation(TabOrder, this);
-    // A control that takes the focus scrolls into view, as it would when Qt walked the tab order.
+    // A control that takes the focus scrolls into view, the whole of it: Qt's ensureWidgetVisible shows
+    // no more of an edit field than its caret.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
         if (Now && Page->isAncestorOf(Now)) {
-            ScrollBox->ensureWidgetVisible(Now, 0, 0);
+            const QRect Shown(Now->mapTo(Page, QPoint()), Now->size());
+            ScrollBox->ensureVisible(Shown.center().x(), Shown.center().y(), Shown.width() / 2 + 1,
+                                     Shown.height() / 2 + 1);
         }
     });
     Button1->setFocus();

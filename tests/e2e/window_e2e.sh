@@ -204,11 +204,31 @@ shot 96dpi
 key Return
 expect_exit_0
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	144"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program
 expect_laid_out_geometry "with Xft.dpi 144"
 shot 144dpi
-key Return
+# The page scrolls there, but no key pressed in a field moves it: the scroll position, read through
+# AT-SPI, stays where focusing Edit1 and then Edit5 put it through Up, Down, PageUp and PageDown.
+scroll_position() { "$(dirname "$0")/atspi_scroll_position.py" "$title"; }
+keys_keep_the_page() { # keys_keep_the_page FIELD TABS
+  repeat "$2" Tab
+  sleep 0.3
+  local before after keys
+  before=$(scroll_position) || fail "no scroll position for $1"
+  for keys in Up Down Prior Next; do
+    repeat 3 "$keys"
+    sleep 0.2
+    after=$(scroll_position) || fail "no scroll position for $1"
+    echo "144 dpi: $1, $keys three times: scroll position $before before, $after after"
+    [ "$after" = "$before" ] || fail "$keys in $1 scrolled the page from $before to $after"
+  done
+}
+keys_keep_the_page Edit1 2
+keys_keep_the_page Edit5 4
+repeat 6 shift+Tab; key Return # Button1
 expect_exit_0
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 xprop -root -remove RESOURCE_MANAGER
 for variable in QT_FONT_DPI=144 QT_SCALE_FACTOR=1.5; do
   export "$variable"

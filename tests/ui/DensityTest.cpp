@@ -126,9 +126,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Focused);
     }
 
-    // The page still scrolls: the wheel moves it, and a control that takes the focus out of view
-    // brings itself into view.
-    void PageScrollsByWheelAndFocus()
+    // The page still scrolls by the wheel.
+    void PageScrollsByTheWheel()
     {
         TForm1 Form;
         QScrollArea* Box = ShownActive(Form);
@@ -137,18 +136,45 @@ private slots:
         if (Bar->maximum() == 0) {
             QSKIP("the page does not scroll at this density");
         }
-        Form.Edit1->setFocus(Qt::TabFocusReason);
         Bar->setValue(0);
         const QPoint Inside = Box->viewport()->rect().center();
         QWheelEvent Down(Inside, Box->viewport()->mapToGlobal(Inside), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(Box->viewport(), &Down);
         QVERIFY(Bar->value() > 0);
-        Bar->setValue(0);
-        Form.Button5->setFocus(Qt::TabFocusReason);
-        const QRect Shown(Form.Button5->mapTo(Box->viewport(), QPoint()), Form.Button5->size());
-        QVERIFY(Box->viewport()->rect().contains(Shown));
-        QVERIFY(Bar->value() > 0);
+    }
+
+    // A control that takes the focus from the other end of the page comes into view whole, an edit
+    // field too, not just its caret.
+    void FocusBringsTheWholeControlIntoView_data()
+    {
+        QTest::addColumn<QString>("Control");
+        QTest::addColumn<bool>("FromTheEnd");
+        QTest::newRow("Edit1 from the bottom right") << u"Edit1"_qs << true;
+        QTest::newRow("Edit5 from the bottom right") << u"Edit5"_qs << true;
+        QTest::newRow("Button1 from the top left") << u"Button1"_qs << false;
+        QTest::newRow("Button5 from the top left") << u"Button5"_qs << false;
+        QTest::newRow("Edit11 from the top left") << u"Edit11"_qs << false;
+    }
+
+    void FocusBringsTheWholeControlIntoView()
+    {
+        QFETCH(QString, Control);
+        QFETCH(bool, FromTheEnd);
+        TForm1 Form;
+        QScrollArea* Box = ShownActive(Form);
+        QVERIFY(Box);
+        if (Box->verticalScrollBar()->maximum() == 0) {
+            QSKIP("the page does not scroll at this density");
+        }
+        auto* Focused = Form.findChild<QWidget*>(Control);
+        Form.Button2->setFocus(Qt::TabFocusReason);
+        for (QScrollBar* Bar : {Box->horizontalScrollBar(), Box->verticalScrollBar()}) {
+            Bar->setValue(FromTheEnd ? Bar->maximum() : 0);
+        }
+        Focused->setFocus(Qt::TabFocusReason);
+        const QRect Shown(Focused->mapTo(Box->viewport(), QPoint()), Focused->size());
+        QVERIFY2(Box->viewport()->rect().contains(Shown), qPrintable(Control));
     }
 };
 
