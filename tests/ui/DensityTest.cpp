@@ -101,12 +101,12 @@ private slots:
     {
         QFETCH(QString, Control);
         QFETCH(int, Key);
+        if (Expected == 96) {
+            QSKIP("the page does not scroll at 96 dpi");
+        }
         TForm1 Form;
         QScrollArea* Box = ShownActive(Form);
-        QVERIFY(Box);
-        if (Box->verticalScrollBar()->maximum() == 0) {
-            QSKIP("the page does not scroll at this density");
-        }
+        QVERIFY(Box && Box->verticalScrollBar()->maximum() > 0);
         auto* Focused = Form.findChild<QWidget*>(Control);
         Focused->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), Focused);
@@ -129,13 +129,13 @@ private slots:
     // The page still scrolls by the wheel.
     void PageScrollsByTheWheel()
     {
+        if (Expected == 96) {
+            QSKIP("the page does not scroll at 96 dpi");
+        }
         TForm1 Form;
         QScrollArea* Box = ShownActive(Form);
         QVERIFY(Box);
         QScrollBar* Bar = Box->verticalScrollBar();
-        if (Bar->maximum() == 0) {
-            QSKIP("the page does not scroll at this density");
-        }
         Bar->setValue(0);
         const QPoint Inside = Box->viewport()->rect().center();
         QWheelEvent Down(Inside, Box->viewport()->mapToGlobal(Inside), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -161,17 +161,17 @@ private slots:
     {
         QFETCH(QString, Control);
         QFETCH(bool, FromTheEnd);
+        if (Expected == 96) {
+            QSKIP("the page does not scroll at 96 dpi");
+        }
         TForm1 Form;
         QScrollArea* Box = ShownActive(Form);
-        QVERIFY(Box);
-        if (Box->verticalScrollBar()->maximum() == 0) {
-            QSKIP("the page does not scroll at this density");
-        }
-        auto* Focused = Form.findChild<QWidget*>(Control);
+        QVERIFY(Box && Box->verticalScrollBar()->maximum() > 0);
         Form.Button2->setFocus(Qt::TabFocusReason);
         for (QScrollBar* Bar : {Box->horizontalScrollBar(), Box->verticalScrollBar()}) {
             Bar->setValue(FromTheEnd ? Bar->maximum() : 0);
         }
+        auto* Focused = Form.findChild<QWidget*>(Control);
         Focused->setFocus(Qt::TabFocusReason);
         const QRect Shown(Focused->mapTo(Box->viewport(), QPoint()), Focused->size());
         QVERIFY2(Box->viewport()->rect().contains(Shown), qPrintable(Control));
