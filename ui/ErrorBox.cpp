@@ -105,7 +105,6 @@ int BoxTextWidth(int AvailableWidth)
 
 TErrorBox::TErrorBox(const QString& Text, QWidget* Parent)
     : QDialog(Parent)
-    , FWholeText(Text)
 {
     InstallAccessibleRoles();
     setObjectName(QStringLiteral("ErrorBox"));

@@ -26,9 +26,6 @@ public:
     // What the box shows, without the isolating marks: Text, or its shortened form.
     QString Text() const { return FText; }
 
-    // Text as it was given, which a copy with nothing selected gives.
-    QString WholeText() const { return FWholeText; }
-
     QTextEdit* TextView() const { return FView; }
 
 protected:
@@ -37,7 +34,6 @@ protected:
 
 private:
     QString FText;
-    QString FWholeText;
     QTextEdit* FView;
 };
 
