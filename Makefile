@@ -23,11 +23,9 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/app --prefix "$(PREFIX)"
 
-# The Debian package, as build/app/bankqueue_VERSION-1_ARCH.deb.
+# The Debian package, as build/package/bankqueue_VERSION-1_ARCH.deb, built with Debian's flags.
 package:
-	scripts/install-deps.sh package
-	cmake --preset app
-	cmake --build --preset app -j $(JOBS) --target package
+	JOBS=$(JOBS) scripts/package.sh
 
 # Everything, with the closing summary.
 test:
