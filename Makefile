@@ -1,5 +1,6 @@
 # Developers' shortcuts over the scripts and CMake presets. A new machine needs none of this: ./run.sh and
-# ./test.sh install what they need, make included. Every target installs the Debian packages it needs first.
+# ./test.sh install what they need, make included. Every target that builds installs the Debian packages it
+# needs first. JOBS=N sets the parallel jobs (default: every core nproc counts).
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
