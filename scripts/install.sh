@@ -64,9 +64,13 @@ mkdir -p "$installs_dir"
     printf 'folder %s\n' "$folder"
   done
   # Folders an earlier install here made stay its to remove when they are left empty.
-  [ ! -f "$record" ] || sed -n 's/^folder //p' "$record" | while IFS= read -r folder; do
-    [ -d "$folder" ] && printf 'folder %s\n' "$folder"
-  done
+  if [ -f "$record" ]; then
+    sed -n 's/^folder //p' "$record" | while IFS= read -r folder; do
+      if [ -d "$folder" ]; then
+        printf 'folder %s\n' "$folder"
+      fi
+    done
+  fi
 } | awk '!seen[$0]++' >"$record.new"
 mv "$record.new" "$record"
 rm -f "$build/install_manifest.txt"
