@@ -1,9 +1,10 @@
 # Developers' shortcuts over the scripts and CMake presets. A new machine needs none of this: ./run.sh and
-# ./test.sh install what they need, make included. Every target installs the Debian packages it needs first.
+# ./test.sh install what they need, make included. Every target that builds installs the Debian packages it
+# needs first. JOBS=N sets the parallel jobs (default: every core nproc counts).
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run install package test test-dev test-asan bench format format-check clean fuzz soak
+.PHONY: all deps build run install uninstall package test test-dev test-asan bench format format-check clean fuzz soak
 
 all: build
 
@@ -18,16 +19,18 @@ build: deps
 run:
 	./run.sh
 
-# make install [PREFIX=/usr/local] [DESTDIR=staging root]
+# make install [PREFIX=/usr/local] [DESTDIR=staging root]; builds first when the program is not up to date,
+# as the tree's owner even under sudo. make uninstall with the same PREFIX and DESTDIR removes it again.
 PREFIX ?= /usr/local
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install build/app --prefix "$(PREFIX)"
+install:
+	@JOBS=$(JOBS) scripts/install.sh "$(PREFIX)" "$(DESTDIR)"
 
-# The Debian package, as build/app/bankqueue_VERSION-1_ARCH.deb.
+uninstall:
+	@scripts/uninstall.sh "$(PREFIX)" "$(DESTDIR)"
+
+# The Debian package, as build/package/bankqueue_VERSION-1_ARCH.deb, built with Debian's flags.
 package:
-	scripts/install-deps.sh package
-	cmake --preset app
-	cmake --build --preset app -j $(JOBS) --target package
+	@JOBS=$(JOBS) scripts/package.sh
 
 # Everything, with the closing summary.
 test:
@@ -72,5 +75,6 @@ format:
 format-check:
 	scripts/format.sh
 
+# The builds; the records of installs stay, so that make uninstall still knows what to remove.
 clean:
-	rm -rf build
+	[ ! -d build ] || find build -mindepth 1 -maxdepth 1 ! -name installs -exec rm -rf {} +

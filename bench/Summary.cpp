@@ -124,6 +124,26 @@ void TSummary::Print(std::ostream& Out) const
     for (const std::string& Note : Notes) {
         Out << Note << '\n';
     }
+    Out << ClosingLine() << '\n';
+}
+
+std::string TSummary::ClosingLine() const
+{
+    int Passed = 0;
+    std::vector<std::string> NotPassed;
+    for (const TSummaryRow& Row : Rows) {
+        if (Row.Mark == TMark::Pass) {
+            ++Passed;
+        } else if (Row.Mark != TMark::Info) {
+            NotPassed.push_back(Row.Label + ": " + MarkText(Row.Mark));
+        }
+    }
+    // Labels hold commas ("sampled, SEED #N"), so the rows are parted by semicolons.
+    std::string Line = "Rows passed: " + std::to_string(Passed) + ", did not: " + std::to_string(NotPassed.size());
+    for (std::size_t Index = 0; Index < NotPassed.size(); ++Index) {
+        Line += (Index == 0 ? " (" : "; ") + NotPassed[Index];
+    }
+    return NotPassed.empty() ? Line : Line + ")";
 }
 
 bool TSummary::AnyError() const

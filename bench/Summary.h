@@ -61,8 +61,12 @@ struct TSummary
     std::vector<TSummaryRow> Rows;
     std::vector<std::string> Notes; // printed under the table
 
+    // The table, the notes and the closing line.
     void Print(std::ostream& Out) const;
     bool AnyError() const;
+    // One line: how many rows met their target, and those that did not (missed, not run or in error) by
+    // label. Rows without a target count in neither.
+    std::string ClosingLine() const;
 };
 
 // True when Run finished without error, so its figures can fill Row; otherwise marks Row as not run, or

@@ -1,5 +1,6 @@
-# The Debian package, built by CPack from what `cmake --install` installs (data/CMakeLists.txt):
-#   cmake --build BUILD --target package      or      make package
+# The Debian package, built by CPack from what `cmake --install` installs (data/CMakeLists.txt), in a build tree
+# of its own made with Debian's build flags (DebianBuildFlags.cmake):
+#   make package      or      scripts/package.sh
 # The package's Maintainer field names whoever builds it: -DBANKQUEUE_MAINTAINER, or else DEBFULLNAME and DEBEMAIL
 # from the environment at configure time, the variables Debian's own tools read. There is no made-up default;
 # without one the package build stops (DebianExtras.cmake).
@@ -31,8 +32,12 @@ number of customers arrives every minute and every service takes a fixed
 time.
 
 The window's captions are in Russian.")
-# The packaged binary is the one the build made, which may carry debug info.
-set(CPACK_STRIP_FILES ON)
+# The packaged binary is the one the build made, with debug info (dpkg-buildflags asks for -g): DebianExtras.cmake
+# strips it as Debian's tools do, which CPack's own stripping does not (it keeps .comment and .note).
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_BANKQUEUE_STRIP ${CMAKE_STRIP})
+# The folders of the package are 0755 whatever the umask of whoever builds it.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 # Everything goes below /usr, whatever prefix the build tree was configured with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 

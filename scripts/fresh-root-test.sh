@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Proves the README's test command on a machine that has nothing installed: makes a minimal Debian 12
-# root with debootstrap from this machine's own apt sources, copies the source tree in (without build/
-# and .git, as from a tarball), and runs ./test.sh inside it with chroot, as root, with a bare
-# environment. There the tests that install the Debian package run too, since they change only that root.
+# root with debootstrap from this machine's own apt sources, copies the source tree in as a tarball
+# gives it (the working tree's files without build/ and .git, group-writable as `git archive` makes
+# them), and runs ./test.sh inside it with chroot, as root, with a bare environment and umask 002. There the tests that install the Debian package run too, since they change only that root.
 # Needs root. The root lives in build/fresh-root.* and is removed, mounts first, however the run ends.
 #   scripts/fresh-root-test.sh
 # Records "fresh root" with the counts of the run inside in the closing summary (scripts/lib/steps.sh).
@@ -109,7 +109,27 @@ for conf in /etc/apt/apt.conf.d/*; do
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
-tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$root" --one-top-level=src -xf -
+# The tree as a tarball of it gives it: the files git knows, committed or not yet, less those it ignores and
+# build/ (or, outside git, all but build/ and .git), with the modes `git archive` writes, 0664 and 0775,
+# which tar keeps when root unpacks it. Folders are listed too, so that they get those modes as well.
+source_files() {
+  if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source" ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
+      if [ -e "$file" ] || [ -L "$file" ]; then
+        printf '%s\0' "$file"
+      fi
+    done
+  else
+    find . -mindepth 1 \( -path ./build -o -path ./.git \) -prune -o ! -type d -printf '%P\0'
+  fi
+}
+source_files >"$root.files"
+{
+  printf '.\0'
+  tr '\0' '\n' <"$root.files" | awk '{ while (sub(/\/[^\/]*$/, "")) print }' | LC_ALL=C sort -u | tr '\n' '\0'
+  cat "$root.files"
+} | tar -C "$source" --null --no-recursion -T - --mode=g+w -cf - | tar -C "$root" --one-top-level=src -xf -
+rm -f "$root.files"
 
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
@@ -117,12 +137,16 @@ mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 mount -t tmpfs tmpfs "$root/tmp"
 
-echo "fresh root: running ./test.sh inside, as root with a bare environment"
+# umask 002, the default of desktop users on many distributions, makes new files group-writable; what the
+# build installs or packs must not take its modes from it. JOBS passes through, for a machine whose CPU quota
+# is below its core count.
+echo "fresh root: running ./test.sh inside, as root with a bare environment and umask 002"
 log=$steps_logs/fresh-root-test.log
 status=0
 run_child bash -c 'chroot "$1" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  HOME=/root BANKQUEUE_SYSTEM_TESTS=1 /bin/bash -c "cd /src && ./test.sh" 2>&1 | tee "$2" | sed -u "s/^/  fresh root | /"
-  exit "${PIPESTATUS[0]}"' _ "$root" "$log" || status=$?
+  HOME=/root BANKQUEUE_SYSTEM_TESTS=1 ${3:+JOBS=$3} /bin/bash -c "umask 002 && cd /src && ./test.sh" 2>&1 |
+  tee "$2" | sed -u "s/^/  fresh root | /"
+  exit "${PIPESTATUS[0]}"' _ "$root" "$log" "${JOBS:-}" || status=$?
 
 # The run inside closes with "N passed, M failed"; without it the run broke off.
 total=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1)

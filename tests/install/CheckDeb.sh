@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree with CPack into OUT_DIR, and checks its control fields (the
-# library dependencies computed by dpkg-shlibdeps, fonts-wine named explicitly), its contents (the expected
-# files, the Debian changelog and lintian's overrides, owned by root, with the usual modes, the binary stripped), and that lintian
-# finds neither an error nor a warning. The package is left in OUT_DIR for the test that installs it. The
-# Maintainer field is a test value: a real package names whoever builds it.
-#   CheckDeb.sh BUILD_DIR OUT_DIR EXPECTED_FILES PROJECT_VERSION
+# Builds the Debian package as `make package` does (scripts/package.sh: a build tree of its own with Debian's
+# build flags, then CPack) into OUT_DIR, and checks its control fields (the library dependencies computed by
+# dpkg-shlibdeps, fonts-wine named explicitly), its contents (the expected files, the Debian changelog and
+# lintian's overrides, owned by root, files 0644 and the program 0755, folders 0755, the binary stripped), and
+# that lintian finds nothing down to its information-level tags, other than those the package's own overrides
+# give a reason for. The package is left in OUT_DIR for the test that installs it. The Maintainer field is a
+# test value: a real package names whoever builds it.
+#   CheckDeb.sh SOURCE_DIR BUILD_DIR PACKAGE_BUILD_DIR OUT_DIR EXPECTED_FILES PROJECT_VERSION
 set -euo pipefail
-build=$1 out=$2 expected=$3 version=$4
+source_dir=$1 build=$2 package_build=$3 out=$4 expected=$5 version=$6
 here=$(dirname "$0")
 . "$here/Common.sh"
 
-need_tools cpack dpkg-deb dpkg-shlibdeps file lintian
+need_tools cmake cpack dpkg-buildflags dpkg-deb dpkg-shlibdeps file lintian
 # OUT_DIR is emptied first, so it must be a folder of the build tree's own.
 build=$(realpath -m "$build") out=$(realpath -m "$out")
 case "$out" in
@@ -20,10 +22,10 @@ esac
 rm -rf "$out"
 mkdir -p "$out"
 maintainer="Package Test <package-test@bankqueue.test>"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$maintainer" \
-  >"$out/cpack.log" 2>&1 || {
-  cat "$out/cpack.log"
-  fail "cpack failed"
+DEBFULLNAME="Package Test" DEBEMAIL=package-test@bankqueue.test \
+  "$source_dir/scripts/package.sh" "$package_build" "$out" >"$out/package.log" 2>&1 || {
+  cat "$out/package.log"
+  fail "scripts/package.sh failed"
 }
 
 arch=$(dpkg --print-architecture)
@@ -68,11 +70,13 @@ head -n 1 <<<"$changelog" | grep -qxF "bankqueue ($version-1) unstable; urgency=
   fail "the changelog does not start with this version: $(head -n 1 <<<"$changelog")"
 grep -qF -- " -- $maintainer  " <<<"$changelog" || fail "the changelog is not signed by the maintainer"
 
-# lintian's own exit status counts only errors by default. It leaves a cache file in its TMPDIR: one of ours.
+# lintian's own exit status counts only errors by default; -I shows the information-level tags too, and
+# --fail-on counts them. Overridden tags are neither shown nor counted. It leaves a cache file in its TMPDIR:
+# one of ours.
 mkdir -p "$out/lintian-tmp"
-TMPDIR=$out/lintian-tmp lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || {
+TMPDIR=$out/lintian-tmp lintian -I --fail-on error,warning,info --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || {
   cat "$out/lintian.log"
-  fail "lintian finds errors or warnings in $(basename "$deb")"
+  fail "lintian finds errors, warnings or information-level tags in $(basename "$deb")"
 }
 
 rm -rf "$out/lintian-tmp"
