@@ -3,11 +3,11 @@
 // on the same generator words it draws the same values, and its thresholds leave every value exactly
 // as many words.
 
-#include "models/engine/GeneratorDrawer.h"
+#include "models/engine/draws/GeneratorDrawer.h"
 
 #include "models/RandomSource.h"
-#include "models/engine/PairTableMinutes.h"
 #include "models/engine/RunPlan.h"
+#include "models/engine/forms/PairTableMinutes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -30,9 +30,9 @@
 // portable code otherwise; both give the same values in the same order.
 #pragma once
 
-#include "models/engine/PairTableMinutes.h"
-#include "models/engine/RandomGenerator.h"
 #include "models/engine/RunPlan.h"
+#include "models/engine/draws/RandomGenerator.h"
+#include "models/engine/forms/PairTableMinutes.h"
 
 #include <cstddef>
 #include <cstdint>

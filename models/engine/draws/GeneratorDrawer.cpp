@@ -1,4 +1,4 @@
-#include "models/engine/GeneratorDrawer.h"
+#include "models/engine/draws/GeneratorDrawer.h"
 
 #include "models/engine/CpuDispatch.h"
 
