@@ -64,6 +64,13 @@ const TScriptedRun ScriptedRuns[] = {
      {448121306, 0},
      Share(1.0),
      2},
+    // -2134912492 / 1131032436 = -1.89 serves -2: queue 2135545012, whose exact wait lies 512 / 2134912492
+    // above AllowedWait (P = 512 in the sign margin's proof), but whose computed wait does not.
+    {"RoundedWaitNotAboveAllowedNearTwoToThe31",
+     {1131032436, 1131032436, Max32, 1, -1131367532, -2134912492},
+     {2135545010, 0},
+     Share(0.0),
+     2},
     // 1 / 3 serves nobody; 2^31 - 1 + 1 wraps negative and the queue restarts at 0.
     {"QueueWrapsAndClampsToZero", {3, 3, Max32, 2, 0, 1}, {0x7FFFFFFF, 0, 1, 0}, Share(0.5), 4},
     // Service times 2^31 - 2, 2^31 - 1, -2^31: a negative one makes a negative wait.
