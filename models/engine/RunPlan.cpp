@@ -1,7 +1,7 @@
 #include "models/engine/RunPlan.h"
 
 #include "models/FloatErrors.h"
-#include "models/engine/forms/MinuteLoop.h"
+#include "models/ModelArithmetic.h"
 #include "models/engine/forms/PairTableMinutes.h"
 
 #include <limits>

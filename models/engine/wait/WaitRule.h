@@ -9,13 +9,9 @@
 // vector count in BadMinuteCount.cpp falls back to the rule in vector form, WaitLanes.h).
 #pragma once
 
-#include <cstdint>
-#include <limits>
+#include "models/ModelArithmetic.h"
 
-// The model's quotients and products carry a 64-bit significand before they are stored as doubles; on
-// x86-64 that is long double. Where long double is something else the digits would differ, so such a
-// target must not build rather than compute other shares.
-static_assert(std::numeric_limits<long double>::digits == 64, "the queue model needs an 80-bit long double");
+#include <cstdint>
 
 // The rule itself. DeskCount must not be 0.
 inline bool ComputedWaitExceeds(std::int32_t Queue, std::int32_t DeskCount, std::int32_t ServiceTime,
