@@ -4,7 +4,6 @@
 
 #include "models/QueueModelDefinition.h"
 #include "models/engine/RunPlan.h"
-#include "models/engine/forms/PairTableMinutes.h"
 
 #include <cstddef>
 #include <cstdint>
