@@ -2,7 +2,7 @@
 
 #include "models/ModelArithmetic.h"
 #include "models/engine/CpuDispatch.h"
-#include "models/engine/draws/ServiceTime.h"
+#include "models/engine/ServiceTime.h"
 #include "models/engine/forms/MinuteLoop.h"
 #include "models/engine/served/RoundedQuotient.h"
 #include "models/engine/served/ServedSteps.h"

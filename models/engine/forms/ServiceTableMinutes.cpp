@@ -1,6 +1,6 @@
 #include "models/engine/forms/ServiceTableMinutes.h"
 
-#include "models/engine/draws/ServiceTime.h"
+#include "models/engine/ServiceTime.h"
 #include "models/engine/forms/MinuteLoop.h"
 #include "models/engine/served/RoundedQuotient.h"
 

@@ -1,7 +1,7 @@
 #include "models/engine/served/ServedSteps.h"
 
 #include "models/engine/CpuDispatch.h"
-#include "models/engine/draws/ServiceTime.h"
+#include "models/engine/ServiceTime.h"
 #include "models/engine/served/RoundedQuotient.h"
 
 void ServedStepsPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,

@@ -1,7 +1,7 @@
 #include "models/engine/wait/BadMinuteCount.h"
 
 #include "models/engine/CpuDispatch.h"
-#include "models/engine/draws/ServiceTime.h"
+#include "models/engine/ServiceTime.h"
 #include "models/engine/wait/BadMinuteLanes.h"
 
 template <bool DesksNegative>
