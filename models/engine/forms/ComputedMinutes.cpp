@@ -94,7 +94,7 @@ std::uint32_t ChainAndCount(std::uint32_t Queue, TStepOf StepOf, std::uint32_t* 
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
-        return EmptyQueueNeedsDeciding(Rule)
+        return !Rule.SignDecidesEmptyQueue()
             ? ChainBesideCount<DesksNegative, true>(Queue, StepOf, Queues, Minutes, Rule, ServiceIndices,
                                                     MinServiceTime, Bad)
             : ChainBesideCount<DesksNegative, false>(Queue, StepOf, Queues, Minutes, Rule, ServiceIndices,

@@ -46,7 +46,7 @@ std::uint32_t CountBadMinutes(const TWaitRule& Rule, const std::uint32_t* Queues
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
-        if (EmptyQueueNeedsDeciding(Rule)) {
+        if (!Rule.SignDecidesEmptyQueue()) {
             return CountBadMinutesAvx2<DesksNegative, true>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
         }
         return CountBadMinutesAvx2<DesksNegative, false>(Rule, Queues, ServiceIndices, MinServiceTime, Count);

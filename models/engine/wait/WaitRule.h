@@ -31,6 +31,7 @@ public:
         , FAllowedWait(AllowedWait)
         , FDeskSign(DeskCount < 0 ? -1 : 1)
         , FAllowedTimesDesks(static_cast<std::int64_t>(AllowedWait) * FDeskSign * DeskCount)
+        , FEmptyQueueBad(ComputedWaitExceeds(0, DeskCount, 1, AllowedWait))
     {
     }
 
@@ -45,8 +46,8 @@ public:
     // When |P| > floor(|ServiceTime * Queue| / 2^51), |w - AllowedWait| = |P| / |DeskCount| exceeds
     // |w| * 2^-51, so the computed wait lies strictly on the same side of AllowedWait as w: the sign
     // of P decides. As |ServiceTime * Queue| < 2^62, that margin is at most 2047, which the first
-    // test uses. A queue of 0 gives a wait of exactly 0. The rest, a few queues next to the exact
-    // threshold, take the rule itself.
+    // test uses. The rest, a few queues next to the exact threshold, take the rule itself; a queue
+    // of 0 among them has a margin of 0, so only P = 0 (AllowedWait = 0) takes the rule there.
     bool Exceeds(std::int32_t Queue, std::int32_t ServiceTime) const
     {
         return FDeskCount < 0 ? ExceedsFor<true>(Queue, ServiceTime) : ExceedsFor<false>(Queue, ServiceTime);
@@ -93,6 +94,13 @@ public:
         return static_cast<std::uint32_t>(FirstQueueWhere([&](std::int64_t Queue) { return !IsBad(Queue); }, Crossing));
     }
 
+    // The rule for a queue of 0, whose wait is exactly 0 whatever the service time: the rule itself
+    // on that queue, so that it follows the rule's comparison. The one place that decides it.
+    bool EmptyQueueBad() const { return FEmptyQueueBad; }
+    // Whether the first test of ExceedsFor decides a queue of 0 by the sign of P alone: its P is
+    // -AllowedTimesDesks, which it decides when that lies outside the margin.
+    bool SignDecidesEmptyQueue() const { return FAllowedTimesDesks < -SignMargin || FAllowedTimesDesks > SignMargin; }
+
     std::int32_t DeskCount() const { return FDeskCount; }
     std::int32_t AllowedWait() const { return FAllowedWait; }
     std::int64_t AllowedTimesDesks() const { return FAllowedTimesDesks; }
@@ -114,9 +122,6 @@ private:
     bool
     ExceedsNearThreshold(std::int32_t Queue, std::int32_t ServiceTime, std::int64_t Scaled, std::int64_t P) const
     {
-        if (Queue == 0) {
-            return 0 > FAllowedWait;
-        }
         if (Magnitude(P) > (Magnitude(Scaled) >> 51)) {
             return P > 0;
         }
@@ -169,4 +174,5 @@ private:
     std::int32_t FAllowedWait;
     std::int64_t FDeskSign;
     std::int64_t FAllowedTimesDesks; // AllowedWait * |DeskCount|
+    bool FEmptyQueueBad;
 };
