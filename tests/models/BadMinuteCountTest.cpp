@@ -4,6 +4,8 @@
 
 #include "models/engine/wait/BadMinuteCount.h"
 
+#include "tests/support/NamedCases.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 
 namespace {
 
+using NamedCases::PrintTo;
+
 struct TCountCase
 {
     const char* Name;
@@ -22,11 +26,6 @@ struct TCountCase
     std::int32_t MinServiceTime;
     std::uint32_t ServiceSpread; // service indices from 0 to ServiceSpread
 };
-
-void PrintTo(const TCountCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TCountCase CountCases[] = {
     {"WideRange", 1'000'000, 1000, 1, 1'999'999'998u},
@@ -255,7 +254,6 @@ TEST(BadMinuteCountInTheCorner, FlipsOfTheWidestMarginsAreCountedAsTheRuleSays)
     EXPECT_GT(Widest, 600);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, BadMinuteCountTest, testing::ValuesIn(CountCases),
-                         [](const testing::TestParamInfo<TCountCase>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Rules, BadMinuteCountTest, testing::ValuesIn(CountCases), CaseName);
 
 } // namespace
