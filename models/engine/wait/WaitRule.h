@@ -1,12 +1,11 @@
-// The bad-minute rule, and the two fast forms in which the queue model applies it.
+// The bad-minute rule (steps e and f of models/QueueModelDefinition.h), and the two fast forms in which
+// the queue model applies it.
 //
-// The rule: Wait := Queue / DeskCount, then Wait := ServiceTime * Wait, each product and quotient
-// formed with a 64-bit significand and rounded to a double where it is stored; the minute is bad when
-// Wait > AllowedWait, strictly. ComputedWaitExceeds is that rule as it stands. The model itself
-// avoids the two extended operations per minute: with a small range of service times it compares the
-// queue with a per-run limit (TWaitRule::QueueLimit), otherwise it decides by an exact integer
-// comparison and falls back to the rule only where rounding could matter (TWaitRule::Exceeds; the
-// vector count in BadMinuteCount.cpp falls back to the rule in vector form, WaitLanes.h).
+// ComputedWaitExceeds is the rule as the definition states it. The model itself avoids the two
+// extended operations per minute: with a small range of service times it compares the queue with a
+// per-run limit (TWaitRule::QueueLimit), otherwise it decides by an exact integer comparison and falls
+// back to the rule only where rounding could matter (TWaitRule::Exceeds; the vector count,
+// BadMinuteLanes.h, falls back to the rule in vector form, WaitLanes.h).
 #pragma once
 
 #include "models/ModelArithmetic.h"
