@@ -1,8 +1,7 @@
 #include "models/engine/RunPlan.h"
 
 #include "models/FloatErrors.h"
-#include "models/engine/MinuteLoop.h"
-#include "models/engine/PairTableMinutes.h"
+#include "models/ModelArithmetic.h"
 
 #include <limits>
 
@@ -87,7 +86,7 @@ TMinuteForm TRunPlan::FastestForm() const
     // stretches and three lookups a minute; past MixedPairTableLimit pairs it ran slower than the
     // service table and the computed form, below it faster.
     if (Pairs <= (WaitMovesAlike ? PairTableLimit : MixedPairTableLimit)) {
-        const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TPairIndexing::TwoMinuteLimit ? Pairs * Pairs : Pairs;
+        const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TwoMinuteLimit ? Pairs * Pairs : Pairs;
         if (Minutes >= MinutesPerEntry * (Ranges.ServiceValues + TwoMinuteEntries)
             && Supports(TMinuteForm::PairTable)) {
             return TMinuteForm::PairTable;

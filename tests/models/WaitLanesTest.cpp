@@ -1,9 +1,11 @@
-// The vector form of the bad-minute rule's wait (models/engine/WaitLanes.h) against the rule itself on
+// The vector form of the bad-minute rule's wait (models/engine/wait/WaitLanes.h) against the rule itself on
 // the x87 unit, bit for bit, where a slip would show: minutes whose quotient or product rounds
 // differently through 64 bits than straight to a double, products whose 64-bit rounding is itself a
 // tie, and products near 2^62. Each kind is found by a search of its own, which must find them all.
 
-#include "models/engine/WaitLanes.h"
+#include "models/engine/wait/WaitLanes.h"
+
+#include "tests/support/NamedCases.h"
 
 #include <bit>
 #include <cmath>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using NamedCases::PrintTo;
 
 constexpr std::int64_t Max32 = 0x7FFFFFFF;
 
@@ -140,11 +144,6 @@ struct TSearch
     bool (*Wanted)(const TMinute&);
 };
 
-void PrintTo(const TSearch& Search, std::ostream* Out)
-{
-    *Out << Search.Name;
-}
-
 const TSearch Searches[] = {
     {"QuotientRoundsTwice", AnyMinute, [](const TMinute& M) { return RuleQuotient(M) != DirectQuotient(M); }},
     {"ProductRoundsTwice", AnyMinute, [](const TMinute& M) { return RuleWait(M) != DirectProduct(M); }},
@@ -199,7 +198,6 @@ TEST_P(WaitLanesTest, GivesTheRulesWaitBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, WaitLanesTest, testing::ValuesIn(Searches),
-                         [](const testing::TestParamInfo<TSearch>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Searches, WaitLanesTest, testing::ValuesIn(Searches), CaseName);
 
 } // namespace
