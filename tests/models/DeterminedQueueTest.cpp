@@ -3,8 +3,9 @@
 // queues that climb to the 32-bit limit and drop back many times, with waits set next to where the
 // minutes turn bad.
 
-#include "models/QueueModelDefinition.h"
 #include "models/engine/DeterminedQueue.h"
+
+#include "models/QueueModelDefinition.h"
 #include "models/engine/RunQueueModel.h"
 #include "tests/models/RunOutcome.h"
 
@@ -59,9 +60,8 @@ TEST(DeterminedQueue, TakesExactlyTheRunsWhoseDrawsHaveOneValueEach)
         std::int32_t MaxServiceTime, MinServiceTime, MaxArrivals;
         bool Determined;
     } const Cases[] = {
-        {9, 9, -1, true},     {8, 7, 0, true},   {Min32, Max32, -1, true}, {9, 9, 1, false},
-        {10, 8, -1, false},   {7, 8, 0, false},  {9, 9, -2, false},        {Max32, Min32, 0, false},
-        {Min32, Min32, 0, true},
+        {9, 9, -1, true}, {8, 7, 0, true},   {Min32, Max32, -1, true}, {9, 9, 1, false},        {10, 8, -1, false},
+        {7, 8, 0, false}, {9, 9, -2, false}, {Max32, Min32, 0, false}, {Min32, Min32, 0, true},
     };
     for (const TCase& Case : Cases) {
         const TDrawRanges Ranges(InputOf(Case.MaxServiceTime, Case.MinServiceTime, Case.MaxArrivals, 10, 1, 1));
@@ -134,7 +134,7 @@ TQueueSimInput ClimbingInput(TRandom& Random)
     const std::int32_t Magnitudes[] = {1, 7, 1000, 1 << 16, 1 << 24, 1 << 29, 1 << 30, Max32 - 1, Max32};
     const std::int64_t Magnitude = Magnitudes[Uniform(Random, 0, std::size(Magnitudes) - 1)];
     Input.MinServiceTime = static_cast<std::int32_t>(Uniform(Random, 0, 3) == 0 ? Uniform(Random, -40, 40)
-                                                                                 : (Uniform(Random, 0, 1) ? 1 : -1));
+                                                                                : (Uniform(Random, 0, 1) ? 1 : -1));
     Input.MaxServiceTime = Input.MinServiceTime + static_cast<std::int32_t>(Uniform(Random, 0, 1));
     Input.MaxArrivals = static_cast<std::int32_t>(Uniform(Random, -1, 0));
     const std::int64_t Desks = Magnitude + Uniform(Random, -3, 0);
@@ -146,8 +146,8 @@ TQueueSimInput ClimbingInput(TRandom& Random)
     const long double Queue = std::ldexp(static_cast<long double>(Uniform(Random, 0, 1000)) / 1000, 31);
     Input.AllowedWait = Clamped(Input.MinServiceTime * Queue / Input.DeskCount + Uniform(Random, -2, 2));
     const std::int32_t Lengths[] = {1, 2, 3, 100, 4096, 100000, 3000000};
-    Input.SimulationTime = static_cast<std::int32_t>(Lengths[Uniform(Random, 0, std::size(Lengths) - 1)]
-                                                     + Uniform(Random, 0, 5));
+    Input.SimulationTime
+        = static_cast<std::int32_t>(Lengths[Uniform(Random, 0, std::size(Lengths) - 1)] + Uniform(Random, 0, 5));
     return Input;
 }
 
