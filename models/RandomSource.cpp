@@ -1,5 +1,7 @@
 #include "models/RandomSource.h"
 
+#include "models/engine/draws/ProgramRandom.h"
+
 #include <chrono>
 #include <ctime>
 
@@ -19,12 +21,6 @@ std::uint32_t ClockSeed()
 }
 
 } // namespace
-
-TRandomGenerator& ProgramRandom()
-{
-    static TRandomGenerator Generator;
-    return Generator;
-}
 
 void ReseedRandom()
 {

@@ -1,18 +1,13 @@
-// The program's random source: one generator (models/engine/RandomGenerator.h), reseeded from a clock
+// The program's random source: one generator (models/engine/draws/RandomGenerator.h), reseeded from a clock
 // at the start of every run, drawing exactly uniform integers below a 32-bit bound.
 //
 // RandomBelow is the definition's draw (models/QueueModelDefinition.h): multiply-and-reject
-// (models/engine/UniformBelow.h) on the generator's 64-bit words. SimulateQueue draws the same way, in
+// (models/engine/draws/UniformBelow.h) on the generator's 64-bit words. SimulateQueue draws the same way, in
 // batches: the engine's drawer applies the same rule, with the same threshold, to the 32-bit halves of
 // the generator's words (GeneratorDrawerTest holds it to RandomBelow's rule on the same words).
 #pragma once
 
-#include "models/engine/RandomGenerator.h"
-
 #include <cstdint>
-
-// The program's one generator, which ReseedRandom seeds and RandomBelow and the queue model draw from.
-TRandomGenerator& ProgramRandom();
 
 // Seeds the program's generator from the low 32 bits of a high-resolution clock: the monotonic clock
 // in nanoseconds, or the millisecond wall clock where that is not available.

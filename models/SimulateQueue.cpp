@@ -1,7 +1,9 @@
 #include "models/SimulateQueue.h"
 
-#include "models/RandomSource.h"
-#include "models/engine/GeneratorDrawer.h"
+#include "models/engine/RunPlan.h"
+#include "models/engine/RunQueueModel.h"
+#include "models/engine/draws/GeneratorDrawer.h"
+#include "models/engine/draws/ProgramRandom.h"
 
 double SimulateQueue(const TQueueSimInput& Input)
 {

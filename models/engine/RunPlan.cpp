@@ -1,8 +1,8 @@
 #include "models/engine/RunPlan.h"
 
 #include "models/FloatErrors.h"
-#include "models/engine/MinuteLoop.h"
-#include "models/engine/PairTableMinutes.h"
+#include "models/engine/forms/MinuteLoop.h"
+#include "models/engine/forms/PairTableMinutes.h"
 
 #include <limits>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "models/QueueSimInput.h"
-#include "models/engine/WaitRule.h"
+#include "models/engine/wait/WaitRule.h"
 
 #include <cstdint>
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "models/FloatErrors.h"
-#include "models/engine/ComputedMinutes.h"
-#include "models/engine/PairTableMinutes.h"
 #include "models/engine/RunPlan.h"
-#include "models/engine/ServiceTableMinutes.h"
+#include "models/engine/forms/ComputedMinutes.h"
+#include "models/engine/forms/PairTableMinutes.h"
+#include "models/engine/forms/ServiceTableMinutes.h"
 
 #include <cstddef>
 #include <cstdint>

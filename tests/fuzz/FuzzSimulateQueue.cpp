@@ -29,15 +29,17 @@
 #include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "models/SimulateQueue.h"
-#include "models/engine/BadMinuteCount.h"
-#include "models/engine/DrawRecorder.h"
-#include "models/engine/GeneratorDrawer.h"
 #include "models/engine/RunPlan.h"
 #include "models/engine/RunQueueModel.h"
-#include "models/engine/ServedSteps.h"
-#include "models/engine/WaitLanes.h"
+#include "models/engine/SimulateFromSource.h"
+#include "models/engine/draws/GeneratorDrawer.h"
+#include "models/engine/draws/ProgramRandom.h"
+#include "models/engine/served/ServedSteps.h"
+#include "models/engine/wait/BadMinuteCount.h"
+#include "models/engine/wait/WaitLanes.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/support/DrawRecorder.h"
 
 #include <bit>
 #include <cmath>

@@ -2,7 +2,7 @@
 // versions against the wait rule itself, minute by minute, on queues around the crossing and far
 // from it, for desks of both signs.
 
-#include "models/engine/BadMinuteCount.h"
+#include "models/engine/wait/BadMinuteCount.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // queues that climb to the 32-bit limit and drop back many times, with waits set next to where the
 // minutes turn bad.
 
-#include "models/engine/DeterminedQueue.h"
+#include "models/engine/forms/DeterminedQueue.h"
 
 #include "models/QueueModelDefinition.h"
 #include "models/engine/RunQueueModel.h"

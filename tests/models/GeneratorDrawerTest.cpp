@@ -3,11 +3,12 @@
 // on the same generator words it draws the same values, and its thresholds leave every value exactly
 // as many words.
 
-#include "models/engine/GeneratorDrawer.h"
+#include "models/engine/draws/GeneratorDrawer.h"
 
 #include "models/RandomSource.h"
-#include "models/engine/PairTableMinutes.h"
 #include "models/engine/RunPlan.h"
+#include "models/engine/draws/DrawKernels.h"
+#include "models/engine/forms/PairTableMinutes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +20,7 @@
 namespace {
 
 // The base-Base digits of floor(X * Base^K / 2^32), most significant first, computed directly.
-std::vector<std::uint32_t> DirectDigits(std::uint32_t X, const TGeneratorDrawer::TDigitPlan& Plan)
+std::vector<std::uint32_t> DirectDigits(std::uint32_t X, const DrawKernels::TDigitPlan& Plan)
 {
     __extension__ using TUint128 = unsigned __int128;
     TUint128 Power = 1;
@@ -35,7 +36,7 @@ std::vector<std::uint32_t> DirectDigits(std::uint32_t X, const TGeneratorDrawer:
     return Digits;
 }
 
-bool Accepted(std::uint32_t X, const TGeneratorDrawer::TDigitPlan& Plan)
+bool Accepted(std::uint32_t X, const DrawKernels::TDigitPlan& Plan)
 {
     std::uint64_t Power = 1;
     for (unsigned Digit = 0; Digit < Plan.Digits; ++Digit) {
@@ -52,22 +53,21 @@ class DigitBase : public testing::TestWithParam<std::uint32_t>
 // portable batches agree, and every accepted word contributes exactly its direct digits.
 TEST_P(DigitBase, BatchesGiveEachAcceptedWordsDigits)
 {
-    const TGeneratorDrawer::TDigitPlan Plan = TGeneratorDrawer::PlanDigits(GetParam());
+    const DrawKernels::TDigitPlan Plan = DrawKernels::PlanDigits(GetParam());
     ASSERT_GE(Plan.Digits, 1u);
     TRandomGenerator Generator(GetParam());
     constexpr std::size_t Groups = 64;
-    std::vector<std::uint64_t> Words(Groups * TGeneratorDrawer::GroupWords);
+    std::vector<std::uint64_t> Words(Groups * DrawKernels::GroupWords);
     for (std::uint64_t& Word : Words) {
         Word = Generator.Next();
     }
     Words[5] = 0;
     Words[17] = 0xFFFFFFFF00000000u;
     Words[40] = 0x00000000FFFFFFFFu;
-    std::vector<std::uint32_t> Vector(Groups * TGeneratorDrawer::MaxGroupDigits);
+    std::vector<std::uint32_t> Vector(Groups * DrawKernels::MaxGroupDigits);
     std::vector<std::uint32_t> Portable(Vector.size());
-    const std::size_t VectorCount = TGeneratorDrawer::BatchDigits(Words.data(), Groups, Plan, Vector.data());
-    const std::size_t PortableCount
-        = TGeneratorDrawer::BatchDigitsPortable(Words.data(), Groups, Plan, Portable.data());
+    const std::size_t VectorCount = DrawKernels::BatchDigits(Words.data(), Groups, Plan, Vector.data());
+    const std::size_t PortableCount = DrawKernels::BatchDigitsPortable(Words.data(), Groups, Plan, Portable.data());
     ASSERT_EQ(VectorCount, PortableCount);
     Vector.resize(VectorCount);
     Portable.resize(PortableCount);
@@ -77,8 +77,8 @@ TEST_P(DigitBase, BatchesGiveEachAcceptedWordsDigits)
     std::vector<std::uint32_t> Expected;
     for (std::size_t Group = 0; Group < Groups; ++Group) {
         std::vector<std::uint32_t> Halves;
-        for (std::size_t Word = 0; Word < TGeneratorDrawer::GroupWords; ++Word) {
-            const std::uint64_t Whole = Words[Group * TGeneratorDrawer::GroupWords + Word];
+        for (std::size_t Word = 0; Word < DrawKernels::GroupWords; ++Word) {
+            const std::uint64_t Whole = Words[Group * DrawKernels::GroupWords + Word];
             Halves.push_back(static_cast<std::uint32_t>(Whole));
             Halves.push_back(static_cast<std::uint32_t>(Whole >> 32));
         }
@@ -104,7 +104,7 @@ TEST_P(DigitBase, BatchesGiveEachAcceptedWordsDigits)
     }
     EXPECT_EQ(Vector, Expected);
     if (Plan.Reject > 0) {
-        EXPECT_LT(VectorCount, Groups * 2 * TGeneratorDrawer::GroupWords * Plan.Digits);
+        EXPECT_LT(VectorCount, Groups * 2 * DrawKernels::GroupWords * Plan.Digits);
     }
 }
 
@@ -137,8 +137,8 @@ TEST_P(StreamBound, ValuesAreTheAcceptedHalvesInOrder)
     }
     std::vector<std::uint32_t> Vector(2 * WordCount + 8);
     std::vector<std::uint32_t> Portable(Vector.size());
-    Vector.resize(TGeneratorDrawer::ValuesBelow(Words.data(), WordCount, Bound, Reject, Vector.data()));
-    Portable.resize(TGeneratorDrawer::ValuesBelowPortable(Words.data(), WordCount, Bound, Reject, Portable.data()));
+    Vector.resize(DrawKernels::ValuesBelow(Words.data(), WordCount, Bound, Reject, Vector.data()));
+    Portable.resize(DrawKernels::ValuesBelowPortable(Words.data(), WordCount, Bound, Reject, Portable.data()));
     EXPECT_EQ(Vector, Expected);
     EXPECT_EQ(Portable, Expected);
     for (const std::uint32_t Value : Vector) {
@@ -165,7 +165,7 @@ std::optional<std::uint32_t> RuleOnWord(std::uint32_t Word, std::uint32_t Bound)
 // What the drawer must hand out on the words of a generator seeded with Seed: the generator's batches
 // in order, each half word (low half first) through RuleOnWord below Bound, an accepted value written
 // as its Digits base-Base digits, most significant first. A group of eight halves all accepted gives
-// its digits transposed (digit 1 of each half, then digit 2, ...), as TGeneratorDrawer::BatchDigits
+// its digits transposed (digit 1 of each half, then digit 2, ...), as DrawKernels::BatchDigits
 // documents; otherwise the accepted halves' digits one half after another.
 std::vector<std::uint32_t> ExpectedDraws(std::uint64_t Seed, std::uint32_t Bound, std::uint32_t Base, unsigned Digits,
                                          std::size_t Count)
@@ -175,9 +175,9 @@ std::vector<std::uint32_t> ExpectedDraws(std::uint64_t Seed, std::uint32_t Bound
     std::vector<std::uint64_t> Words(TGeneratorDrawer::BufferWords);
     while (Expected.size() < Count) {
         Generator.Fill(Words.data(), TGeneratorDrawer::BufferRounds);
-        for (std::size_t Group = 0; Group < Words.size(); Group += TGeneratorDrawer::GroupWords) {
+        for (std::size_t Group = 0; Group < Words.size(); Group += DrawKernels::GroupWords) {
             std::vector<std::optional<std::uint32_t>> Values;
-            for (std::size_t Word = Group; Word < Group + TGeneratorDrawer::GroupWords; ++Word) {
+            for (std::size_t Word = Group; Word < Group + DrawKernels::GroupWords; ++Word) {
                 Values.push_back(RuleOnWord(static_cast<std::uint32_t>(Words[Word]), Bound));
                 Values.push_back(RuleOnWord(static_cast<std::uint32_t>(Words[Word] >> 32), Bound));
             }
@@ -300,7 +300,7 @@ TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
     unsigned Digits = 1;
     if (Class.Form == TMinuteForm::PairTable) {
         ASSERT_EQ(Indexing.IndexValues, Class.IndexValues);
-        const TGeneratorDrawer::TDigitPlan DigitPlan = TGeneratorDrawer::PlanDigits(Indexing.IndexValues);
+        const DrawKernels::TDigitPlan DigitPlan = DrawKernels::PlanDigits(Indexing.IndexValues);
         Base = DigitPlan.Base;
         Digits = DigitPlan.Digits;
         Bound = 1;
@@ -353,7 +353,7 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
                                 0,
                                 1};
     const TDrawRanges Ranges(Input);
-    ASSERT_TRUE(TGeneratorDrawer::DrawsPairsAtOnce(Ranges));
+    ASSERT_TRUE(DrawKernels::DrawsPairsAtOnce(Ranges));
     const std::uint32_t Pairs = Class.ArrivalValues * Class.ServiceValues;
     constexpr std::uint64_t Seed = 20261225;
     TRandomGenerator Generator(Seed);
@@ -376,11 +376,11 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
     std::vector<std::uint32_t> VectorServices(2 * Words.size() + 8);
     std::vector<std::uint32_t> PortableArrivals(2 * Words.size() + 8);
     std::vector<std::uint32_t> PortableServices(2 * Words.size() + 8);
-    const std::size_t Written = TGeneratorDrawer::PairsBelow(Words.data(), Words.size(), Ranges, VectorArrivals.data(),
-                                                             VectorServices.data());
+    const std::size_t Written
+        = DrawKernels::PairsBelow(Words.data(), Words.size(), Ranges, VectorArrivals.data(), VectorServices.data());
     ASSERT_EQ(Written,
-              TGeneratorDrawer::PairsBelowPortable(Words.data(), Words.size(), Ranges, PortableArrivals.data(),
-                                                   PortableServices.data()));
+              DrawKernels::PairsBelowPortable(Words.data(), Words.size(), Ranges, PortableArrivals.data(),
+                                              PortableServices.data()));
     VectorArrivals.resize(Written);
     VectorServices.resize(Written);
     PortableArrivals.resize(Written);
@@ -405,13 +405,13 @@ TEST(DrawerThresholds, EveryValueKeepsTheSameNumberOfWords)
     };
     std::vector<TPlan> Plans;
     for (std::uint32_t Bound = 2; Bound <= 300; ++Bound) {
-        Plans.push_back({Bound, TGeneratorDrawer::StreamReject(Bound)});
+        Plans.push_back({Bound, DrawKernels::StreamReject(Bound)});
     }
     for (const std::uint32_t Bound : {1000u, 65537u, 1u << 20, 3'000'017u}) {
-        Plans.push_back({Bound, TGeneratorDrawer::StreamReject(Bound)});
+        Plans.push_back({Bound, DrawKernels::StreamReject(Bound)});
     }
     for (const std::uint32_t Base : {2u, 3u, 5u, 12u, 45u, 1000u, 1936u, 2025u}) {
-        const TGeneratorDrawer::TDigitPlan Plan = TGeneratorDrawer::PlanDigits(Base);
+        const DrawKernels::TDigitPlan Plan = DrawKernels::PlanDigits(Base);
         std::uint64_t Power = 1;
         for (unsigned Digit = 0; Digit < Plan.Digits; ++Digit) {
             Power *= Base;
@@ -431,7 +431,7 @@ TEST(DrawerThresholds, EveryValueKeepsTheSameNumberOfWords)
         }
         EXPECT_EQ(Unequal, 0u);
     }
-    EXPECT_EQ(TGeneratorDrawer::StreamReject(0x80000001u), 0x7FFFFFFFu);
+    EXPECT_EQ(DrawKernels::StreamReject(0x80000001u), 0x7FFFFFFFu);
 }
 
 } // namespace

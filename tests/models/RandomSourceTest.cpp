@@ -4,6 +4,8 @@
 
 #include "models/RandomSource.h"
 
+#include "models/engine/draws/ProgramRandom.h"
+
 #include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // definition's own Served (the 64-bit-significand quotient rounded half to even, its low 32 bits):
 // ties, the quotient of -2^31 by -1, and desks and service times of every size and sign.
 
-#include "models/engine/ServedSteps.h"
+#include "models/engine/served/ServedSteps.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,11 +6,14 @@
 
 #include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
-#include "models/SimulateQueue.h"
-#include "models/engine/DrawRecorder.h"
-#include "models/engine/GeneratorDrawer.h"
+#include "models/engine/RunPlan.h"
+#include "models/engine/RunQueueModel.h"
+#include "models/engine/draws/GeneratorDrawer.h"
+#include "models/engine/draws/SourceDrawer.h"
+#include "models/engine/forms/PairTableMinutes.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
+#include "tests/support/DrawRecorder.h"
 
 #include <cmath>
 #include <cstdint>

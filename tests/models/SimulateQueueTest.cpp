@@ -6,6 +6,7 @@
 
 #include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
+#include "models/engine/SimulateFromSource.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
 

@@ -1,9 +1,9 @@
-// The vector form of the bad-minute rule's wait (models/engine/WaitLanes.h) against the rule itself on
+// The vector form of the bad-minute rule's wait (models/engine/wait/WaitLanes.h) against the rule itself on
 // the x87 unit, bit for bit, where a slip would show: minutes whose quotient or product rounds
 // differently through 64 bits than straight to a double, products whose 64-bit rounding is itself a
 // tie, and products near 2^62. Each kind is found by a search of its own, which must find them all.
 
-#include "models/engine/WaitLanes.h"
+#include "models/engine/wait/WaitLanes.h"
 
 #include <bit>
 #include <cmath>

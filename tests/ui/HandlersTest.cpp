@@ -3,7 +3,7 @@
 // and the clear buttons.
 #include "errors/Error.h"
 #include "fields/DecimalSeparator.h"
-#include "models/RandomSource.h"
+#include "models/engine/draws/ProgramRandom.h"
 #include "tests/ui/ModalBoxes.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"

@@ -1,13 +1,17 @@
-#include "models/engine/GeneratorDrawer.h"
+#include "models/engine/draws/DrawKernels.h"
 
 #include "models/engine/CpuDispatch.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
-#include <iterator>
+
+namespace DrawKernels {
 
 namespace {
+
+std::uint32_t Low32(std::uint64_t Value)
+{
+    return static_cast<std::uint32_t>(Value);
+}
 
 #if defined(BANKQUEUE_AVX2)
 
@@ -36,13 +40,12 @@ __attribute__((target("avx2"))) inline __m256i LowerHalves(__m256i Low, __m256i 
 // only the low half of each 64-bit lane, which is exactly the "mod 2^32" of the next step. A group with
 // a rejected word is redone by the portable code. Returns how many digits it wrote.
 __attribute__((target("avx2"))) std::size_t BatchDigitsAvx2(const std::uint64_t* Words, std::size_t Groups,
-                                                            const TGeneratorDrawer::TDigitPlan& Plan,
-                                                            std::uint32_t* Out)
+                                                            const TDigitPlan& Plan, std::uint32_t* Out)
 {
     const __m256i Base = _mm256_set1_epi64x(Plan.Base);
     const __m256i Reject = _mm256_set1_epi32(static_cast<int>(Plan.Reject));
     std::uint32_t* const Start = Out;
-    for (std::size_t Group = 0; Group < Groups; ++Group, Words += TGeneratorDrawer::GroupWords) {
+    for (std::size_t Group = 0; Group < Groups; ++Group, Words += GroupWords) {
         const __m256i Input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words));
         __m256i Low = _mm256_mul_epu32(Input, Base);
         __m256i High = _mm256_mul_epu32(UpperToLower(Input), Base);
@@ -61,7 +64,7 @@ __attribute__((target("avx2"))) std::size_t BatchDigitsAvx2(const std::uint64_t*
         if (_mm256_movemask_epi8(Accepted) == -1) [[likely]] {
             Out += 8 * Plan.Digits;
         } else {
-            Out += TGeneratorDrawer::GroupDigitsPortable(Words, Plan, Out);
+            Out += GroupDigitsPortable(Words, Plan, Out);
         }
     }
     return static_cast<std::size_t>(Out - Start);
@@ -120,7 +123,7 @@ __attribute__((target("avx2,popcnt"))) std::size_t ValuesBelowAvx2(const std::ui
     const __m256i Multiplier = _mm256_set1_epi64x(Bound);
     const __m256i Threshold = _mm256_set1_epi32(static_cast<int>(Reject));
     std::uint32_t* const Start = Out;
-    for (std::size_t Word = 0; Word < WordCount; Word += TGeneratorDrawer::GroupWords) {
+    for (std::size_t Word = 0; Word < WordCount; Word += GroupWords) {
         const THalfProducts Products
             = HalfProducts(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word)), Multiplier);
         const TAccepted Accepted = AcceptedLanes(Products.Low, Threshold);
@@ -144,7 +147,7 @@ __attribute__((target("avx2,popcnt"))) std::size_t PairsBelowAvx2(const std::uin
     const __m256i SecondBase = _mm256_set1_epi64x(ServiceValues);
     const __m256i Threshold = _mm256_set1_epi32(static_cast<int>(Reject));
     std::size_t Written = 0;
-    for (std::size_t Word = 0; Word < WordCount; Word += TGeneratorDrawer::GroupWords) {
+    for (std::size_t Word = 0; Word < WordCount; Word += GroupWords) {
         const THalfProducts First
             = HalfProducts(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word)), FirstBase);
         const THalfProducts Second = HalfProducts(First.Low, SecondBase);
@@ -160,25 +163,9 @@ __attribute__((target("avx2,popcnt"))) std::size_t PairsBelowAvx2(const std::uin
 
 #endif
 
-// Whether any of Count values is Value. A zero service time practically never comes, so the whole
-// block is looked through without a branch per value, which the compiler turns into vector compares.
-bool AnyEqual(const std::uint32_t* Values, std::size_t Count, std::uint32_t Value)
-{
-    std::uint32_t Found = 0;
-    for (std::size_t Index = 0; Index < Count; ++Index) {
-        Found |= Values[Index] == Value ? 1u : 0u;
-    }
-    return Found != 0;
-}
-
-std::uint32_t Low32(std::uint64_t Value)
-{
-    return static_cast<std::uint32_t>(Value);
-}
-
 } // namespace
 
-TGeneratorDrawer::TDigitPlan TGeneratorDrawer::PlanDigits(std::uint32_t Base)
+TDigitPlan PlanDigits(std::uint32_t Base)
 {
     unsigned Digits = 1;
     std::uint64_t Power = Base;
@@ -190,8 +177,7 @@ TGeneratorDrawer::TDigitPlan TGeneratorDrawer::PlanDigits(std::uint32_t Base)
     return {Base, Digits, RejectThreshold(static_cast<std::uint32_t>(Power))};
 }
 
-std::size_t TGeneratorDrawer::GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Plan,
-                                                  std::uint32_t* Out)
+std::size_t GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Plan, std::uint32_t* Out)
 {
     std::uint32_t Digits[2 * GroupWords][MaxDigits];
     bool Accepted[2 * GroupWords];
@@ -224,8 +210,7 @@ std::size_t TGeneratorDrawer::GroupDigitsPortable(const std::uint64_t* Words, co
     return Written;
 }
 
-std::size_t TGeneratorDrawer::BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
-                                          std::uint32_t* Out)
+std::size_t BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan, std::uint32_t* Out)
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
@@ -235,8 +220,8 @@ std::size_t TGeneratorDrawer::BatchDigits(const std::uint64_t* Words, std::size_
     return BatchDigitsPortable(Words, Groups, Plan, Out);
 }
 
-std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups,
-                                                  const TDigitPlan& Plan, std::uint32_t* Out)
+std::size_t BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
+                                std::uint32_t* Out)
 {
     std::size_t Written = 0;
     for (std::size_t Group = 0; Group < Groups; ++Group) {
@@ -245,42 +230,8 @@ std::size_t TGeneratorDrawer::BatchDigitsPortable(const std::uint64_t* Words, st
     return Written;
 }
 
-void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
-                                       std::size_t MinuteCount)
-{
-    std::size_t Count = Indexing.IndicesFor(MinuteCount);
-    if (Indexing.IndexValues == 1) {
-        std::fill(PairIndices, PairIndices + Count, 0u);
-        return;
-    }
-    if (FPlan.Base != Indexing.IndexValues) {
-        FPlan = PlanDigits(Indexing.IndexValues);
-        FPendingCount = FPendingUsed = 0;
-    }
-    const std::size_t BatchSize = BatchGroups * 2 * GroupWords * FPlan.Digits;
-    while (Count > 0) {
-        if (FPendingUsed < FPendingCount) {
-            const std::size_t Taken = std::min(Count, FPendingCount - FPendingUsed);
-            std::memcpy(PairIndices, FPending + FPendingUsed, Taken * sizeof(std::uint32_t));
-            FPendingUsed += Taken;
-            PairIndices += Taken;
-            Count -= Taken;
-            continue;
-        }
-        FGenerator.Fill(FWords, BufferRounds);
-        if (Count >= BatchSize) {
-            const std::size_t Written = BatchDigits(FWords, BatchGroups, FPlan, PairIndices);
-            PairIndices += Written;
-            Count -= Written;
-        } else {
-            FPendingCount = BatchDigits(FWords, BatchGroups, FPlan, FPending);
-            FPendingUsed = 0;
-        }
-    }
-}
-
-std::size_t TGeneratorDrawer::ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCount,
-                                                  std::uint32_t Bound, std::uint32_t Reject, std::uint32_t* Out)
+std::size_t ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
+                                std::uint32_t Reject, std::uint32_t* Out)
 {
     std::size_t Written = 0;
     for (std::size_t Half = 0; Half < 2 * WordCount; ++Half) {
@@ -293,8 +244,8 @@ std::size_t TGeneratorDrawer::ValuesBelowPortable(const std::uint64_t* Words, st
     return Written;
 }
 
-std::size_t TGeneratorDrawer::ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound,
-                                          std::uint32_t Reject, std::uint32_t* Out)
+std::size_t ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound, std::uint32_t Reject,
+                        std::uint32_t* Out)
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
@@ -304,48 +255,19 @@ std::size_t TGeneratorDrawer::ValuesBelow(const std::uint64_t* Words, std::size_
     return ValuesBelowPortable(Words, WordCount, Bound, Reject, Out);
 }
 
-void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count)
-{
-    if (Bound <= 1) {
-        std::fill(Out, Out + Count, 0u); // a bound of 0 or 1 has the single value 0
-        return;
-    }
-    const std::uint32_t Reject = StreamReject(Bound);
-    while (Count > 0) {
-        if (Stream.Used == Stream.Count) {
-            FGenerator.Fill(FWords, BufferRounds);
-            if (Count >= std::size(Stream.Values)) {
-                // Room for a whole batch: straight into Out.
-                const std::size_t Written = ValuesBelow(FWords, BufferWords, Bound, Reject, Out);
-                Out += Written;
-                Count -= Written;
-                continue;
-            }
-            Stream.Count = ValuesBelow(FWords, BufferWords, Bound, Reject, Stream.Values);
-            Stream.Used = 0;
-        }
-        const std::size_t Taken = std::min(Count, Stream.Count - Stream.Used);
-        std::memcpy(Out, Stream.Values + Stream.Used, Taken * sizeof(std::uint32_t));
-        Stream.Used += Taken;
-        Out += Taken;
-        Count -= Taken;
-    }
-}
-
-bool TGeneratorDrawer::DrawsPairsAtOnce(const TDrawRanges& Ranges)
+bool DrawsPairsAtOnce(const TDrawRanges& Ranges)
 {
     return Ranges.ArrivalBound > 1 && Ranges.ServiceBound > 1
         && Ranges.ArrivalValues * Ranges.ServiceValues < (std::uint64_t {1} << 32);
 }
 
-std::uint32_t TGeneratorDrawer::PairReject(const TDrawRanges& Ranges)
+std::uint32_t PairReject(const TDrawRanges& Ranges)
 {
     return RejectThreshold(static_cast<std::uint32_t>(Ranges.ArrivalValues * Ranges.ServiceValues));
 }
 
-std::size_t TGeneratorDrawer::PairsBelowPortable(const std::uint64_t* Words, std::size_t WordCount,
-                                                 const TDrawRanges& Ranges, std::uint32_t* Arrivals,
-                                                 std::uint32_t* ServiceIndices)
+std::size_t PairsBelowPortable(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
+                               std::uint32_t* Arrivals, std::uint32_t* ServiceIndices)
 {
     const std::uint32_t Reject = PairReject(Ranges);
     std::size_t Written = 0;
@@ -362,8 +284,8 @@ std::size_t TGeneratorDrawer::PairsBelowPortable(const std::uint64_t* Words, std
     return Written;
 }
 
-std::size_t TGeneratorDrawer::PairsBelow(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
-                                         std::uint32_t* Arrivals, std::uint32_t* ServiceIndices)
+std::size_t PairsBelow(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
+                       std::uint32_t* Arrivals, std::uint32_t* ServiceIndices)
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
@@ -375,45 +297,4 @@ std::size_t TGeneratorDrawer::PairsBelow(const std::uint64_t* Words, std::size_t
     return PairsBelowPortable(Words, WordCount, Ranges, Arrivals, ServiceIndices);
 }
 
-void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                                 std::size_t Count)
-{
-    TStream& Pending = FArrivalStream; // its Used and Count stand for both streams
-    while (Count > 0) {
-        if (Pending.Used == Pending.Count) {
-            FGenerator.Fill(FWords, BufferRounds);
-            if (Count >= std::size(Pending.Values)) {
-                // Room for a whole batch: straight into the block.
-                const std::size_t Written = PairsBelow(FWords, BufferWords, Ranges, Arrivals, ServiceIndices);
-                Arrivals += Written;
-                ServiceIndices += Written;
-                Count -= Written;
-                continue;
-            }
-            Pending.Count = PairsBelow(FWords, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
-            Pending.Used = 0;
-        }
-        const std::size_t Taken = std::min(Count, Pending.Count - Pending.Used);
-        std::memcpy(Arrivals, Pending.Values + Pending.Used, Taken * sizeof(std::uint32_t));
-        std::memcpy(ServiceIndices, FServiceStream.Values + Pending.Used, Taken * sizeof(std::uint32_t));
-        Pending.Used += Taken;
-        Arrivals += Taken;
-        ServiceIndices += Taken;
-        Count -= Taken;
-    }
-}
-
-void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                                   std::size_t Count)
-{
-    if (DrawsPairsAtOnce(Ranges)) {
-        FillPairs(Ranges, Arrivals, ServiceIndices, Count);
-    } else {
-        FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
-        FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
-    }
-    // No draw is NoIndex, so there is nothing to look for when no service draw gives 0.
-    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex && AnyEqual(ServiceIndices, Count, Ranges.ZeroServiceIndex)) {
-        FailOnZeroServiceTime(Ranges.DeskCount);
-    }
-}
+} // namespace DrawKernels

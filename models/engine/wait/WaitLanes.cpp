@@ -1,4 +1,4 @@
-#include "models/engine/WaitLanes.h"
+#include "models/engine/wait/WaitLanes.h"
 
 #if defined(BANKQUEUE_AVX2)
 

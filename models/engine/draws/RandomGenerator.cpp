@@ -1,4 +1,4 @@
-#include "models/engine/RandomGenerator.h"
+#include "models/engine/draws/RandomGenerator.h"
 
 #include "models/engine/CpuDispatch.h"
 

@@ -8,7 +8,7 @@
 // ExceedsFor says, minute by minute.
 #pragma once
 
-#include "models/engine/WaitRule.h"
+#include "models/engine/wait/WaitRule.h"
 
 #include <cstddef>
 #include <cstdint>

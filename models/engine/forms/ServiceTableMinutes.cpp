@@ -1,7 +1,7 @@
-#include "models/engine/ServiceTableMinutes.h"
+#include "models/engine/forms/ServiceTableMinutes.h"
 
-#include "models/engine/MinuteLoop.h"
-#include "models/engine/RoundedQuotient.h"
+#include "models/engine/forms/MinuteLoop.h"
+#include "models/engine/served/RoundedQuotient.h"
 
 #include <utility>
 

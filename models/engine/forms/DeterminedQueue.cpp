@@ -1,6 +1,6 @@
-#include "models/engine/DeterminedQueue.h"
+#include "models/engine/forms/DeterminedQueue.h"
 
-#include "models/engine/RoundedQuotient.h"
+#include "models/engine/served/RoundedQuotient.h"
 
 namespace {
 

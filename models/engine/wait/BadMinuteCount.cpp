@@ -1,7 +1,7 @@
-#include "models/engine/BadMinuteCount.h"
+#include "models/engine/wait/BadMinuteCount.h"
 
-#include "models/engine/BadMinuteLanes.h"
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/wait/BadMinuteLanes.h"
 
 template <bool DesksNegative>
 std::uint32_t CountBadMinutesPortable(const TWaitRule& Rule, const std::uint32_t* Queues,

@@ -2,8 +2,8 @@
 // over a block, and what the computed form runs beside the queue's chain, so that the two overlap.
 #pragma once
 
-#include "models/engine/WaitLanes.h"
-#include "models/engine/WaitRule.h"
+#include "models/engine/wait/WaitLanes.h"
+#include "models/engine/wait/WaitRule.h"
 
 #include <cstddef>
 #include <cstdint>

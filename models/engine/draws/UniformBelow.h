@@ -1,10 +1,10 @@
 // RandomBelow's rule, Lemire's multiply-and-reject, for any unsigned word: the one rule and the one
 // threshold of every draw the program makes. RandomBelow applies it to 64-bit words; the queue model's
-// batched drawer (models/engine/GeneratorDrawer.h) to 32-bit halves of the same generator's words, for
+// batched drawer (models/engine/draws/GeneratorDrawer.h) to 32-bit halves of the same generator's words, for
 // its values and its digit plans; a test checks it exhaustively on 8-bit words.
 #pragma once
 
-#include "models/engine/WideMultiply.h"
+#include "models/engine/draws/WideMultiply.h"
 
 // T = 2^L mod N for L-bit words and N >= 1, as (2^L - N) mod N: the rule turns away exactly the words
 // whose low product word is below T.

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "models/QueueModelDefinition.h"
-#include "models/engine/PairTableMinutes.h"
 #include "models/engine/RunPlan.h"
+#include "models/engine/forms/PairTableMinutes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "models/engine/ServedSteps.h"
+#include "models/engine/served/ServedSteps.h"
 
 #include "models/engine/CpuDispatch.h"
-#include "models/engine/RoundedQuotient.h"
+#include "models/engine/served/RoundedQuotient.h"
 
 void ServedStepsPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)

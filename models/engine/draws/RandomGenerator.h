@@ -4,7 +4,7 @@
 // splitmix64 outputs of the seed, the seeding the generator's authors recommend.
 #pragma once
 
-#include "models/engine/UniformBelow.h"
+#include "models/engine/draws/UniformBelow.h"
 
 #include <cstddef>
 #include <cstdint>

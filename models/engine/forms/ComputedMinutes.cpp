@@ -1,11 +1,11 @@
-#include "models/engine/ComputedMinutes.h"
+#include "models/engine/forms/ComputedMinutes.h"
 
-#include "models/engine/BadMinuteCount.h"
-#include "models/engine/BadMinuteLanes.h"
 #include "models/engine/CpuDispatch.h"
-#include "models/engine/MinuteLoop.h"
-#include "models/engine/RoundedQuotient.h"
-#include "models/engine/ServedSteps.h"
+#include "models/engine/forms/MinuteLoop.h"
+#include "models/engine/served/RoundedQuotient.h"
+#include "models/engine/served/ServedSteps.h"
+#include "models/engine/wait/BadMinuteCount.h"
+#include "models/engine/wait/BadMinuteLanes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "models/engine/PairTableMinutes.h"
+#include "models/engine/forms/PairTableMinutes.h"
 
-#include "models/engine/MinuteLoop.h"
-#include "models/engine/ServiceTableMinutes.h"
+#include "models/engine/forms/MinuteLoop.h"
+#include "models/engine/forms/ServiceTableMinutes.h"
 
 #include <algorithm>
 

@@ -1,0 +1,126 @@
+#include "models/engine/draws/GeneratorDrawer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// Whether any of Count values is Value. A zero service time practically never comes, so the whole
+// block is looked through without a branch per value, which the compiler turns into vector compares.
+bool AnyEqual(const std::uint32_t* Values, std::size_t Count, std::uint32_t Value)
+{
+    std::uint32_t Found = 0;
+    for (std::size_t Index = 0; Index < Count; ++Index) {
+        Found |= Values[Index] == Value ? 1u : 0u;
+    }
+    return Found != 0;
+}
+
+} // namespace
+
+void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                                       std::size_t MinuteCount)
+{
+    std::size_t Count = Indexing.IndicesFor(MinuteCount);
+    if (Indexing.IndexValues == 1) {
+        std::fill(PairIndices, PairIndices + Count, 0u);
+        return;
+    }
+    if (FPlan.Base != Indexing.IndexValues) {
+        FPlan = DrawKernels::PlanDigits(Indexing.IndexValues);
+        FPendingCount = FPendingUsed = 0;
+    }
+    const std::size_t BatchSize = BatchGroups * 2 * DrawKernels::GroupWords * FPlan.Digits;
+    while (Count > 0) {
+        if (FPendingUsed < FPendingCount) {
+            const std::size_t Taken = std::min(Count, FPendingCount - FPendingUsed);
+            std::memcpy(PairIndices, FPending + FPendingUsed, Taken * sizeof(std::uint32_t));
+            FPendingUsed += Taken;
+            PairIndices += Taken;
+            Count -= Taken;
+            continue;
+        }
+        FGenerator.Fill(FWords, BufferRounds);
+        if (Count >= BatchSize) {
+            const std::size_t Written = DrawKernels::BatchDigits(FWords, BatchGroups, FPlan, PairIndices);
+            PairIndices += Written;
+            Count -= Written;
+        } else {
+            FPendingCount = DrawKernels::BatchDigits(FWords, BatchGroups, FPlan, FPending);
+            FPendingUsed = 0;
+        }
+    }
+}
+
+void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count)
+{
+    if (Bound <= 1) {
+        std::fill(Out, Out + Count, 0u); // a bound of 0 or 1 has the single value 0
+        return;
+    }
+    const std::uint32_t Reject = DrawKernels::StreamReject(Bound);
+    while (Count > 0) {
+        if (Stream.Used == Stream.Count) {
+            FGenerator.Fill(FWords, BufferRounds);
+            if (Count >= std::size(Stream.Values)) {
+                // Room for a whole batch: straight into Out.
+                const std::size_t Written = DrawKernels::ValuesBelow(FWords, BufferWords, Bound, Reject, Out);
+                Out += Written;
+                Count -= Written;
+                continue;
+            }
+            Stream.Count = DrawKernels::ValuesBelow(FWords, BufferWords, Bound, Reject, Stream.Values);
+            Stream.Used = 0;
+        }
+        const std::size_t Taken = std::min(Count, Stream.Count - Stream.Used);
+        std::memcpy(Out, Stream.Values + Stream.Used, Taken * sizeof(std::uint32_t));
+        Stream.Used += Taken;
+        Out += Taken;
+        Count -= Taken;
+    }
+}
+
+void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                                 std::size_t Count)
+{
+    TStream& Pending = FArrivalStream; // its Used and Count stand for both streams
+    while (Count > 0) {
+        if (Pending.Used == Pending.Count) {
+            FGenerator.Fill(FWords, BufferRounds);
+            if (Count >= std::size(Pending.Values)) {
+                // Room for a whole batch: straight into the block.
+                const std::size_t Written
+                    = DrawKernels::PairsBelow(FWords, BufferWords, Ranges, Arrivals, ServiceIndices);
+                Arrivals += Written;
+                ServiceIndices += Written;
+                Count -= Written;
+                continue;
+            }
+            Pending.Count = DrawKernels::PairsBelow(FWords, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
+            Pending.Used = 0;
+        }
+        const std::size_t Taken = std::min(Count, Pending.Count - Pending.Used);
+        std::memcpy(Arrivals, Pending.Values + Pending.Used, Taken * sizeof(std::uint32_t));
+        std::memcpy(ServiceIndices, FServiceStream.Values + Pending.Used, Taken * sizeof(std::uint32_t));
+        Pending.Used += Taken;
+        Arrivals += Taken;
+        ServiceIndices += Taken;
+        Count -= Taken;
+    }
+}
+
+void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                                   std::size_t Count)
+{
+    if (DrawKernels::DrawsPairsAtOnce(Ranges)) {
+        FillPairs(Ranges, Arrivals, ServiceIndices, Count);
+    } else {
+        FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
+        FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
+    }
+    // No draw is NoIndex, so there is nothing to look for when no service draw gives 0.
+    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex && AnyEqual(ServiceIndices, Count, Ranges.ZeroServiceIndex)) {
+        FailOnZeroServiceTime(Ranges.DeskCount);
+    }
+}

@@ -1,0 +1,57 @@
+// How the program's own run draws its minutes from a TRandomGenerator: batches of the generator's
+// words turned into draws by the kernels of DrawKernels.h, and the values a batch leaves over kept for
+// the next block, so that the minutes take the words in order.
+#pragma once
+
+#include "models/engine/RunPlan.h"
+#include "models/engine/draws/DrawKernels.h"
+#include "models/engine/draws/RandomGenerator.h"
+#include "models/engine/forms/PairTableMinutes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class TGeneratorDrawer
+{
+public:
+    explicit TGeneratorDrawer(TRandomGenerator& Generator)
+        : FGenerator(Generator)
+    {
+    }
+
+    // The indices of MinuteCount minutes (Indexing.IndicesFor), each uniform below Indexing.IndexValues.
+    void DrawPairIndices(const TDrawRanges& Ranges, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
+                         std::size_t MinuteCount);
+    void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                     std::size_t Count);
+
+    // Every batch of draws comes from one TRandomGenerator::Fill of BufferRounds rounds, its words
+    // taken in order.
+    static constexpr std::size_t BufferRounds = 4;
+    static constexpr std::size_t BufferWords = BufferRounds * TRandomGenerator::Streams;
+
+private:
+    static constexpr std::size_t BatchGroups = BufferWords / DrawKernels::GroupWords;
+
+    // A stream of draws below one bound, with the values left over from its last batch of words.
+    struct TStream
+    {
+        std::uint32_t Values[2 * BufferWords + 8];
+        std::size_t Used = 0;
+        std::size_t Count = 0;
+    };
+    void FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count);
+    // Likewise the pairs of DrawsPairsAtOnce, with the arrivals in FArrivalStream and the service
+    // draws in FServiceStream, kept in step.
+    void FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                   std::size_t Count);
+
+    TRandomGenerator& FGenerator;
+    std::uint64_t FWords[BufferWords] = {};
+    DrawKernels::TDigitPlan FPlan {0, 0, 0};
+    std::uint32_t FPending[BatchGroups * DrawKernels::MaxGroupDigits] = {};
+    std::size_t FPendingUsed = 0;
+    std::size_t FPendingCount = 0;
+    TStream FArrivalStream;
+    TStream FServiceStream;
+};

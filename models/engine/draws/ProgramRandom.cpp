@@ -1,0 +1,7 @@
+#include "models/engine/draws/ProgramRandom.h"
+
+TRandomGenerator& ProgramRandom()
+{
+    static TRandomGenerator Generator;
+    return Generator;
+}
