@@ -6,6 +6,7 @@
 #include "models/engine/forms/DeterminedQueue.h"
 
 #include "models/QueueModelDefinition.h"
+#include "models/SimulateQueue.h"
 #include "models/engine/RunQueueModel.h"
 #include "tests/models/RunOutcome.h"
 
@@ -32,6 +33,12 @@ TRunOutcome ClosedFormOutcome(const TQueueSimInput& Input)
         const TRunPlan Plan(Input);
         return ShareOfBadMinutes(DeterminedBadMinutes(Plan), Input.SimulationTime);
     });
+}
+
+// The program's own run, which takes the closed form for these inputs.
+TRunOutcome ProgramOutcome(const TQueueSimInput& Input)
+{
+    return OutcomeOf([&] { return SimulateQueue(Input); });
 }
 
 // The definition's source for these runs: every bound is 0 or 1, whose one value is 0.
@@ -84,7 +91,10 @@ TEST_P(DeterminedQueueByHand, GivesTheHandCountedShareOrError)
 {
     const THandCounted& Case = GetParam();
     EXPECT_EQ(ClosedFormOutcome(Case.Input), Case.Expected);
-    EXPECT_EQ(DefinedOutcome(Case.Input), Case.Expected);
+    EXPECT_EQ(ProgramOutcome(Case.Input), Case.Expected);
+    if (Case.Input.SimulationTime <= 10'000'000) {
+        EXPECT_EQ(DefinedOutcome(Case.Input), Case.Expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         THandCounted {InputOf(1, 1, -1, 5, -1, -Max32), TRunOutcome::Of(0.4)},
         // Served 2^31 - 1: the queue stays 0, with a wait of +0.
         THandCounted {InputOf(-1, -1, -1, 5, -1, -Max32), TRunOutcome::Of(1.0)},
+        // The largest press: every minute bad, and every second one of a queue of 2^30, 0, 2^30, ...
+        THandCounted {InputOf(9, 9, -1, Max32, -1, 5), TRunOutcome::Of(1.0)},
+        THandCounted {InputOf(1, 1, -1, Max32, -1, -(1 << 30)),
+                      TRunOutcome::Of(static_cast<double>(1073741823.0L / 2147483647.0L))},
         // A service time of 0 fails in the first minute.
         THandCounted {InputOf(0, 0, -1, 5, 1, 3), {TRunOutcome::ZeroDivide, 0}},
         THandCounted {InputOf(1, 0, 0, Max32, 1, -3), {TRunOutcome::ZeroDivide, 0}}));
@@ -160,10 +174,11 @@ TEST(DeterminedQueue, AgreesWithTheDefinitionOnClimbingQueues)
         ASSERT_TRUE(IsDeterminedQueue(TDrawRanges(Input)));
         const TRunOutcome Expected = DefinedOutcome(Input);
         const TRunOutcome Actual = ClosedFormOutcome(Input);
-        if (Actual != Expected) {
+        const TRunOutcome Program = ProgramOutcome(Input);
+        if (Actual != Expected || Program != Expected) {
             ADD_FAILURE() << "{" << Input.MaxServiceTime << ", " << Input.MinServiceTime << ", " << Input.MaxArrivals
                           << ", " << Input.SimulationTime << ", " << Input.AllowedWait << ", " << Input.DeskCount
-                          << "}: expected " << Expected << ", got " << Actual;
+                          << "}: expected " << Expected << ", got " << Actual << ", the program " << Program;
             ++Failures;
         }
     }
