@@ -121,14 +121,13 @@ TEST(TRandomGenerator, SameSeedSameWords)
 // Stream 0 of a batch is the sequence Next() draws, and each vector fill the processor runs (AVX2,
 // AVX-512), and Fill itself, give the portable fill's words exactly; all leave the generator in the
 // same state.
-class FillUnit : public testing::TestWithParam<TRandomGenerator::TFillUnit>
+class FillUnit : public testing::TestWithParam<TVectorUnit>
 {
 };
 
 TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
 {
-    using TFillUnit = TRandomGenerator::TFillUnit;
-    if (!TRandomGenerator::Runs(GetParam())) {
+    if (!ProcessorRuns(GetParam())) {
         GTEST_SKIP() << "the processor does not run this vector unit";
     }
     constexpr std::size_t Rounds = 37;
@@ -142,7 +141,7 @@ TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
     for (int Repeat = 0; Repeat < 3; ++Repeat) {
         Filled.FillWith(GetParam(), Words.data(), Rounds);
         Chosen.Fill(ChosenWords.data(), Rounds);
-        Portable.FillWith(TFillUnit::Portable, Expected.data(), Rounds);
+        Portable.FillWith(TVectorUnit::Portable, Expected.data(), Rounds);
         EXPECT_EQ(Words, Expected);
         EXPECT_EQ(ChosenWords, Expected);
         for (std::size_t Round = 0; Round < Rounds; ++Round) {
@@ -156,7 +155,6 @@ TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, FillUnit,
-                         testing::Values(TRandomGenerator::TFillUnit::Portable, TRandomGenerator::TFillUnit::Avx2,
-                                         TRandomGenerator::TFillUnit::Avx512));
+                         testing::Values(TVectorUnit::Portable, TVectorUnit::Avx2, TVectorUnit::Avx512));
 
 } // namespace
