@@ -18,14 +18,12 @@
 #pragma once
 
 #include "models/FloatErrors.h"
+#include "models/ModelArithmetic.h"
 #include "models/QueueSimInput.h"
 
 #include <cmath>
 #include <concepts>
 #include <cstdint>
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64, "the model's quotients need a 64-bit significand");
 
 // What the model draws from: RandomBelow(N) returns a value from 0 to N - 1, N read as unsigned, and 0
 // for N = 0. The compiler checks the call; the range is the source's promise.
@@ -49,16 +47,6 @@ inline long double Divide(std::int32_t Dividend, std::int32_t Divisor)
         throw EZeroDivide();
     }
     return static_cast<long double>(Dividend) / static_cast<long double>(Divisor);
-}
-
-// 32-bit two's-complement wrapping, by way of the unsigned type, where the sum wraps by definition.
-inline std::int32_t Wrap(std::uint32_t Value)
-{
-    return static_cast<std::int32_t>(Value);
-}
-inline std::uint32_t Bits(std::int32_t Value)
-{
-    return static_cast<std::uint32_t>(Value);
 }
 
 } // namespace QueueModelDefinition

@@ -1,8 +1,7 @@
 #include "models/engine/RunPlan.h"
 
 #include "models/FloatErrors.h"
-#include "models/engine/forms/MinuteLoop.h"
-#include "models/engine/forms/PairTableMinutes.h"
+#include "models/ModelArithmetic.h"
 
 #include <limits>
 
@@ -81,7 +80,7 @@ TMinuteForm TRunPlan::FastestForm() const
     // stretches and three lookups a minute; past MixedPairTableLimit pairs it ran slower than the
     // service table and the computed form, below it faster.
     if (Pairs <= (WaitMovesAlike ? PairTableLimit : MixedPairTableLimit)) {
-        const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TPairIndexing::TwoMinuteLimit ? Pairs * Pairs : Pairs;
+        const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TwoMinuteLimit ? Pairs * Pairs : Pairs;
         const std::uint64_t Entries = Ranges.ServiceValues + TwoMinuteEntries;
         if (Minutes >= MinutesPerPairEntry(Entries) * Entries && Supports(TMinuteForm::PairTable)) {
             return TMinuteForm::PairTable;

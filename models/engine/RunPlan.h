@@ -1,12 +1,14 @@
 // The run plan: a TQueueSimInput decoded once into what every part of a run needs, the two draws'
 // ranges, the wait rule, the service draw that gives a service time of 0, and which of the three forms
 // of the per-minute work (PairTableMinutes.h, ServiceTableMinutes.h, ComputedMinutes.h) can run it.
-// The forms are built from the plan and the drawers read its ranges; nothing decodes the input again.
+// The forms are built from the plan and the drawers read its ranges, and the pair table's indexing
+// (TPairIndexing); nothing decodes the input again.
 #pragma once
 
 #include "models/QueueSimInput.h"
 #include "models/engine/wait/WaitRule.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // What the two draws of a minute are: Arrivals = RandomBelow(ArrivalBound) and ServiceTime =
@@ -25,6 +27,43 @@ struct TDrawRanges
     std::int32_t DeskCount;
 };
 
+// How a pair table's indices stand for minutes; what a drawer needs to hand them over.
+//
+// A minute's pair index is Arrivals * ServiceValues + ServiceIndex, below Pairs = ArrivalValues *
+// ServiceValues. With few pairs (Pairs^2 <= TRunPlan::TwoMinuteLimit) and a queue that climbs on average, one
+// index stands for the pair indices First and Second of two minutes in a row, as First * Pairs +
+// Second, so that a queue far from every limit costs one lookup per two minutes and a draw gives two
+// minutes at once. MinutesPerIndex is 2 then and 1 otherwise, and the indices run over 0 to
+// IndexValues - 1 (Pairs^MinutesPerIndex). A uniform index below Pairs^2 is a uniform First and an
+// independent uniform Second below Pairs, since the map (First, Second) -> First * Pairs + Second is
+// one to one onto [0, Pairs^2).
+struct TPairIndexing
+{
+    std::uint64_t ServiceValues = 1;
+    std::uint32_t Pairs = 1;
+    std::size_t MinutesPerIndex = 1;
+    std::uint32_t IndexValues = 1;
+
+    // A minute's pair index from its two draws.
+    std::uint32_t PairIndex(std::uint32_t Arrivals, std::uint32_t ServiceIndex) const
+    {
+        return static_cast<std::uint32_t>(Arrivals * ServiceValues + ServiceIndex);
+    }
+    // The index of two minutes in a row from their pair indices.
+    std::uint32_t TwoMinuteIndex(std::uint32_t First, std::uint32_t Second) const { return First * Pairs + Second; }
+    // The pair index of a minute of an index: Which is 0 for the first minute, 1 for the second.
+    std::uint32_t MinuteOfIndex(std::uint32_t Index, std::size_t Which) const
+    {
+        if (MinutesPerIndex == 1) {
+            return Index;
+        }
+        return Which == 0 ? Index / Pairs : Index % Pairs;
+    }
+    // How many indices Count minutes take: an odd last minute takes an index of its own, whose second
+    // minute is never run.
+    std::size_t IndicesFor(std::size_t Count) const { return (Count + MinutesPerIndex - 1) / MinutesPerIndex; }
+};
+
 // A zero service time: DeskCount / 0 in step c.
 [[noreturn]] void FailOnZeroServiceTime(std::int32_t DeskCount);
 
@@ -40,6 +79,7 @@ inline constexpr TMinuteForm AllMinuteForms[]
 struct TRunPlan
 {
     static constexpr std::uint64_t PairTableLimit = 65536;
+    static constexpr std::uint64_t TwoMinuteLimit = 2048; // most values of a two-minute index
     static constexpr std::uint64_t ServiceTableLimit = 4096;
     static constexpr std::uint64_t MixedPairTableLimit = 4096; // the fastest choice only up to here
 

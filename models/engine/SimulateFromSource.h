@@ -8,9 +8,8 @@
 #include "models/engine/RunQueueModel.h"
 #include "models/engine/draws/SourceDrawer.h"
 
-// The run SimulateQueue(Input) makes, with the draws taken from Source in the definition's order
-// (every minute RandomBelow(MaxArrivals + 1), then RandomBelow(MaxServiceTime - MinServiceTime)), and
-// nothing after a minute whose service time is 0.
+// The run SimulateQueue(Input) makes, with the draws taken from Source as the definition takes them
+// (TSourceDrawer).
 template <RandomBelowSource TSource> double SimulateQueue(const TQueueSimInput& Input, TSource& Source)
 {
     const TRunPlan Plan(Input);

@@ -6,6 +6,7 @@
 #include "fields/DecimalSeparator.h"
 
 #include "fields/ShareToField.h"
+#include "tests/support/NamedCases.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 
 namespace {
 
+using NamedCases::PrintTo;
+
 // ---- SetDecimalSeparator -------------------------------------------------------------------------------
 
 struct TSetCase
@@ -25,11 +28,6 @@ struct TSetCase
     char32_t Given;
     char32_t Kept;
 };
-
-void PrintTo(const TSetCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TSetCase SetCases[] = {
     {"FullStop", U'.', U'.'},
@@ -55,8 +53,7 @@ TEST_P(TSetDecimalSeparator, KeepsOneCharacter)
     EXPECT_EQ(DecimalSeparator(), GetParam().Kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, TSetDecimalSeparator, testing::ValuesIn(SetCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Separators, TSetDecimalSeparator, testing::ValuesIn(SetCases), CaseName);
 
 // A fresh process, before anything reads or sets the separator, writes ".".
 TEST(DecimalSeparatorDeathTest, IsFullStopUntilReadOrSet)

@@ -2,6 +2,7 @@
 #include "fields/FieldToInt.h"
 
 #include "fields/ConvertError.h"
+#include "tests/support/NamedCases.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -11,17 +12,14 @@ using namespace std::string_view_literals;
 
 namespace {
 
+using NamedCases::PrintTo;
+
 struct TAccepted
 {
     const char* Name;
     std::u16string_view Text;
     std::int32_t Value;
 };
-
-void PrintTo(const TAccepted& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TAccepted AcceptedCases[] = {
     {"Plain", u"42", 42},
@@ -63,19 +61,13 @@ TEST_P(TFieldToIntAccepts, GivesTheValue)
     EXPECT_EQ(FieldToInt(GetParam().Text), GetParam().Value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TFieldToIntAccepts, testing::ValuesIn(AcceptedCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TFieldToIntAccepts, testing::ValuesIn(AcceptedCases), CaseName);
 
 struct TRejected
 {
     const char* Name;
     std::u16string_view Text;
 };
-
-void PrintTo(const TRejected& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TRejected RejectedCases[] = {
     {"Empty", u""},
@@ -130,8 +122,7 @@ TEST_P(TFieldToIntRejects, QuotingTheWholeText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TFieldToIntRejects, testing::ValuesIn(RejectedCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TFieldToIntRejects, testing::ValuesIn(RejectedCases), CaseName);
 
 // The message spelt out, for texts that a byte-oriented or C-string quoting would damage.
 struct TMessage
@@ -140,11 +131,6 @@ struct TMessage
     std::u16string_view Text;
     std::u16string_view Message;
 };
-
-void PrintTo(const TMessage& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TMessage MessageCases[] = {
     {"Empty", u"", u"'' is not a valid integer value"},
@@ -169,7 +155,6 @@ TEST_P(TFieldToIntMessage, QuotesUnitForUnit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TFieldToIntMessage, testing::ValuesIn(MessageCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TFieldToIntMessage, testing::ValuesIn(MessageCases), CaseName);
 
 } // namespace

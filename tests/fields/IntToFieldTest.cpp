@@ -2,6 +2,7 @@
 #include "fields/IntToField.h"
 
 #include "fields/FieldToInt.h"
+#include "tests/support/NamedCases.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -9,17 +10,14 @@
 
 namespace {
 
+using NamedCases::PrintTo;
+
 struct TIntCase
 {
     const char* Name;
     std::int32_t Value;
     std::u16string_view Text;
 };
-
-void PrintTo(const TIntCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TIntCase IntCases[] = {
     {"Zero", 0, u"0"},
@@ -46,7 +44,6 @@ TEST_P(TIntToField, ReadsBack)
     EXPECT_EQ(FieldToInt(IntToField(GetParam().Value)), GetParam().Value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TIntToField, testing::ValuesIn(IntCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Values, TIntToField, testing::ValuesIn(IntCases), CaseName);
 
 } // namespace

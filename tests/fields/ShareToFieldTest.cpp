@@ -3,6 +3,7 @@
 #include "fields/ShareToField.h"
 
 #include "fields/DecimalSeparator.h"
+#include "tests/support/NamedCases.h"
 
 #include <cfloat>
 #include <cmath>
@@ -12,17 +13,14 @@
 
 namespace {
 
+using NamedCases::PrintTo;
+
 struct TShareCase
 {
     const char* Name;
     double Value;
     std::u16string_view Text; // with "." for the separator
 };
-
-void PrintTo(const TShareCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TShareCase ShareCases[] = {
     {"Zero", 0.0, u"0"},
@@ -100,11 +98,6 @@ struct TSeparator
     char32_t CodePoint;
     std::u16string_view Utf16;
 };
-
-void PrintTo(const TSeparator& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TSeparator Separators[] = {
     {"FullStop", U'.', u"."},

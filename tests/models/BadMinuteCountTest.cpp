@@ -4,6 +4,9 @@
 
 #include "models/engine/wait/BadMinuteCount.h"
 
+#include "tests/support/NamedCases.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -13,6 +16,8 @@
 
 namespace {
 
+using NamedCases::PrintTo;
+
 struct TCountCase
 {
     const char* Name;
@@ -21,11 +26,6 @@ struct TCountCase
     std::int32_t MinServiceTime;
     std::uint32_t ServiceSpread; // service indices from 0 to ServiceSpread
 };
-
-void PrintTo(const TCountCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TCountCase CountCases[] = {
     {"WideRange", 1'000'000, 1000, 1, 1'999'999'998u},
@@ -176,7 +176,84 @@ TEST(BadMinuteCountNearTheCrossing, CountsWhatTheRuleSaysWhereTheSignOfPWouldNot
     EXPECT_GT(AgainstTheSign, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, BadMinuteCountTest, testing::ValuesIn(CountCases),
-                         [](const testing::TestParamInfo<TCountCase>& Info) { return Info.param.Name; });
+// The corner where the sign margin is needed whole: DeskCount, ServiceTime and the queue all near
+// 2^31, the queue a little above |DeskCount|. There the quotient Queue / DeskCount lies just above 1,
+// where a double's spacing is widest for its size, and the wait ServiceTime * Queue / DeskCount just
+// below 2^31, so the two roundings of the wait can together move it by up to about 2^-22 on either
+// side, which is |P| / |DeskCount| for |P| up to about 2^31 * 2^-22 = 512 and, with the 64-bit steps'
+// share, somewhat beyond. Searched directly: for each DeskCount D and ServiceTime S, and each P from
+// -2047 to 2047, the queues with sign(D) * S * Q = P modulo |D| are Q = P * (sign(D) * S)^-1 modulo
+// |D| and that plus |D|, and AllowedWait = (sign(D) * S * Q - P) / |D| then gives the minute that P.
+// The minutes the rule counts against the sign of P are the flips; every one must be counted as the
+// rule counts it, and the search must reach flips above 512, so that a margin cut below the largest
+// flip found fails here.
+TEST(BadMinuteCountInTheCorner, FlipsOfTheWidestMarginsAreCountedAsTheRuleSays)
+{
+    std::mt19937_64 Random(20261225);
+    const auto Between = [&](std::int64_t Low, std::int64_t High) {
+        return Low + static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(High - Low + 1));
+    };
+    const auto InverseModulo = [](std::int64_t Value, std::int64_t Modulus) -> std::int64_t {
+        std::int64_t OldR = ((Value % Modulus) + Modulus) % Modulus, R = Modulus, OldX = 1, X = 0;
+        while (R != 0) {
+            const std::int64_t Quotient = OldR / R;
+            OldR = std::exchange(R, OldR - Quotient * R);
+            OldX = std::exchange(X, OldX - Quotient * X);
+        }
+        return OldR == 1 ? ((OldX % Modulus) + Modulus) % Modulus : 0;
+    };
+    __extension__ using TInt128 = __int128;
+    constexpr std::int64_t QueueEnd = std::int64_t {1} << 31;
+    int Flips = 0;
+    std::int64_t Widest = 0;
+    for (int Trial = 0; Trial < 2000; ++Trial) {
+        const std::int64_t Desks = QueueEnd - 1 - Between(0, 1 << 28);
+        const std::int64_t D = Random() % 2 == 0 ? Desks : -Desks;
+        const std::int64_t S = (Random() % 2 == 0 ? 1 : -1) * Between(std::int64_t {1} << 30, QueueEnd - 1);
+        const std::int64_t Sign = D < 0 ? -1 : 1;
+        const std::int64_t Inverse = InverseModulo(Sign * S, Desks);
+        if (Inverse == 0) {
+            continue;
+        }
+        for (std::int64_t P = -2047; P <= 2047; ++P) {
+            const auto First = static_cast<std::int64_t>(TInt128 {(P % Desks + Desks) % Desks} * Inverse % Desks);
+            for (std::int64_t Queue = First; Queue < QueueEnd; Queue += Desks) {
+                const TInt128 Allowed = (TInt128 {Sign * S} * Queue - P) / Desks;
+                if (Allowed < INT32_MIN || Allowed > INT32_MAX) {
+                    continue;
+                }
+                const auto A = static_cast<std::int32_t>(Allowed);
+                const auto Q = static_cast<std::int32_t>(Queue);
+                const auto Service = static_cast<std::int32_t>(S);
+                const bool Bad = ComputedWaitExceeds(Q, static_cast<std::int32_t>(D), Service, A);
+                if (Bad == (P > 0)) {
+                    continue;
+                }
+                ++Flips;
+                Widest = std::max(Widest, P < 0 ? -P : P);
+                const TWaitRule Rule(static_cast<std::int32_t>(D), A);
+                ASSERT_EQ(TInt128 {Sign * S} * Queue - TInt128 {Rule.AllowedTimesDesks()}, P);
+                EXPECT_EQ(Rule.Exceeds(Q, Service), Bad)
+                    << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Q;
+                // Five minutes alike: one group of four and one minute after it.
+                const auto Word = static_cast<std::uint32_t>(Q);
+                const std::uint32_t Queues[5] = {Word, Word, Word, Word, Word};
+                const std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
+                const std::uint32_t Expected = Bad ? 5u : 0u;
+                if (D < 0) {
+                    EXPECT_EQ(CountBadMinutes<true>(Rule, Queues, Indices, Service, 5), Expected);
+                    EXPECT_EQ(CountBadMinutesPortable<true>(Rule, Queues, Indices, Service, 5), Expected);
+                } else {
+                    EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, Service, 5), Expected);
+                    EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, Service, 5), Expected);
+                }
+            }
+        }
+    }
+    EXPECT_GT(Flips, 10000);
+    EXPECT_GT(Widest, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, BadMinuteCountTest, testing::ValuesIn(CountCases), CaseName);
 
 } // namespace

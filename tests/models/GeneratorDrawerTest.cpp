@@ -9,6 +9,7 @@
 #include "models/engine/RunPlan.h"
 #include "models/engine/draws/DrawKernels.h"
 #include "models/engine/forms/PairTableMinutes.h"
+#include "tests/support/NamedCases.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using NamedCases::PrintTo;
 
 // The base-Base digits of floor(X * Base^K / 2^32), most significant first, computed directly.
 std::vector<std::uint32_t> DirectDigits(std::uint32_t X, const DrawKernels::TDigitPlan& Plan)
@@ -215,11 +218,6 @@ struct TDrawClass
     std::uint32_t IndexValues; // the pair table's values of one index; 0 for the other forms
 };
 
-void PrintTo(const TDrawClass& Class, std::ostream* Out)
-{
-    *Out << Class.Name;
-}
-
 // Every kind of bound the drawer treats in its own way: a stream of arrivals or of service draws (the
 // other draw has one value and takes no words), small, just above 2^31 where the rule turns away
 // almost half the words, and the largest; pair-table indices of one and of two minutes, with digit
@@ -312,8 +310,7 @@ TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
     EXPECT_TRUE(std::all_of(Single.begin(), Single.end(), [](std::uint32_t Value) { return Value == 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, DrawerAgainstRandomBelow, testing::ValuesIn(DrawClasses),
-                         [](const testing::TestParamInfo<TDrawClass>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Classes, DrawerAgainstRandomBelow, testing::ValuesIn(DrawClasses), CaseName);
 
 // Minutes whose two draws are drawn as one pair: a few pairs, about 2^31 of them (rejecting nearly half
 // the words), the most below 2^32, and a prime number of arrivals against many service draws.
@@ -323,11 +320,6 @@ struct TPairClass
     std::uint32_t ArrivalValues;
     std::uint32_t ServiceValues;
 };
-
-void PrintTo(const TPairClass& Class, std::ostream* Out)
-{
-    *Out << Class.Name;
-}
 
 const TPairClass PairClasses[] = {
     {"ThreeByFive", 3, 5},
@@ -389,8 +381,7 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
     EXPECT_EQ(VectorServices, PortableServices);
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, DrawerPairsAtOnce, testing::ValuesIn(PairClasses),
-                         [](const testing::TestParamInfo<TPairClass>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Classes, DrawerPairsAtOnce, testing::ValuesIn(PairClasses), CaseName);
 
 // The drawer's thresholds leave every value below P exactly floor(2^32 / P) of the 2^32 words, P the
 // bound of a stream or Base^K of a digit plan: exhaustive over the values, each value's words counted

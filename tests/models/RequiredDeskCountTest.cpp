@@ -3,12 +3,16 @@
 
 #include "models/RequiredDeskCount.h"
 
+#include "tests/support/NamedCases.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
 namespace {
+
+using NamedCases::PrintTo;
 
 constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
@@ -19,11 +23,6 @@ struct TDeskCase
     TDeskCountInput Input; // ServiceTime, DeskCount, ArrivalsPerMinute
     std::vector<std::int32_t> Reports;
 };
-
-void PrintTo(const TDeskCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TDeskCase DeskCases[] = {
     {"CountsUpFromFiveToTwelve", {4, 5, 3}, {6, 7, 8, 9, 10, 11, 12}},
@@ -55,8 +54,7 @@ TEST_P(RequiredDeskCountTest, ReportsEachCountAndReturnsTheLast)
     EXPECT_EQ(Result, GetParam().Reports.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RequiredDeskCountTest, testing::ValuesIn(DeskCases),
-                         [](const testing::TestParamInfo<TDeskCase>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RequiredDeskCountTest, testing::ValuesIn(DeskCases), CaseName);
 
 // A long count-up that ends at the largest count: every step is one more, and it stops there.
 TEST(RequiredDeskCount, LongCountUpEndsAtTheLargestCount)

@@ -4,6 +4,8 @@
 
 #include "models/engine/served/ServedSteps.h"
 
+#include "tests/support/NamedCases.h"
+
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 
 namespace {
 
+using NamedCases::PrintTo;
+
 struct TServedCase
 {
     const char* Name;
@@ -19,11 +23,6 @@ struct TServedCase
     std::int32_t MinServiceTime;
     std::uint32_t ServiceSpread; // service indices from 0 to ServiceSpread
 };
-
-void PrintTo(const TServedCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TServedCase ServedCases[] = {
     {"HalvesToEven", 5, 1, 9}, // 5 / 2 = 2.5 serves 2, 5 / 6 rounds up, 5 / 10 = 0.5 serves 0
@@ -72,7 +71,6 @@ TEST_P(ServedStepsTest, StepsAreArrivalsLessTheDefinitionsServed)
     EXPECT_EQ(Arrivals, Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desks, ServedStepsTest, testing::ValuesIn(ServedCases),
-                         [](const testing::TestParamInfo<TServedCase>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Desks, ServedStepsTest, testing::ValuesIn(ServedCases), CaseName);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "models/engine/SimulateFromSource.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
+#include "tests/support/NamedCases.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using NamedCases::PrintTo;
 
 constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
@@ -35,11 +38,6 @@ struct TScriptedRun
     TRunOutcome Expected;
     std::size_t DrawsUsed;
 };
-
-void PrintTo(const TScriptedRun& Run, std::ostream* Out)
-{
-    *Out << Run.Name;
-}
 
 const TScriptedRun ScriptedRuns[] = {
     // 3 / 2 = 1.5 serves 2: the queue of 1 left after 3 arrivals empties in the next minute.
@@ -63,6 +61,13 @@ const TScriptedRun ScriptedRuns[] = {
      {546186324, 546186323, Max32 - 1, 1, 695823535, 351752586},
      {448121306, 0},
      Share(1.0),
+     2},
+    // -2134912492 / 1131032436 = -1.89 serves -2: queue 2135545012, whose exact wait lies 512 / 2134912492
+    // above AllowedWait (P = 512 in the sign margin's proof), but whose computed wait does not.
+    {"RoundedWaitNotAboveAllowedNearTwoToThe31",
+     {1131032436, 1131032436, Max32, 1, -1131367532, -2134912492},
+     {2135545010, 0},
+     Share(0.0),
      2},
     // 1 / 3 serves nobody; 2^31 - 1 + 1 wraps negative and the queue restarts at 0.
     {"QueueWrapsAndClampsToZero", {3, 3, Max32, 2, 0, 1}, {0x7FFFFFFF, 0, 1, 0}, Share(0.5), 4},
@@ -142,8 +147,7 @@ TEST_P(ScriptedRunTest, EveryFormOfTheCore)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pinned, ScriptedRunTest, testing::ValuesIn(ScriptedRuns),
-                         [](const testing::TestParamInfo<TScriptedRun>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Pinned, ScriptedRunTest, testing::ValuesIn(ScriptedRuns), CaseName);
 
 // Runs on the program's own generator whose outcome is certain whatever it draws.
 struct TCertainRun
@@ -152,11 +156,6 @@ struct TCertainRun
     TQueueSimInput Input;
     TRunOutcome Expected;
 };
-
-void PrintTo(const TCertainRun& Run, std::ostream* Out)
-{
-    *Out << Run.Name;
-}
 
 const TCertainRun CertainRuns[] = {
     {"NoArrivalsNegativeAllowedWait", {5, 1, 0, 100000, -1, 4}, Share(1.0)},
@@ -182,7 +181,6 @@ TEST_P(CertainRunTest, ProgramGenerator)
     EXPECT_EQ(OutcomeOf([] { return SimulateQueue(GetParam().Input); }), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Certain, CertainRunTest, testing::ValuesIn(CertainRuns),
-                         [](const testing::TestParamInfo<TCertainRun>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Certain, CertainRunTest, testing::ValuesIn(CertainRuns), CaseName);
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "models/engine/wait/WaitLanes.h"
 
+#include "tests/support/NamedCases.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using NamedCases::PrintTo;
 
 constexpr std::int64_t Max32 = 0x7FFFFFFF;
 
@@ -140,11 +144,6 @@ struct TSearch
     bool (*Wanted)(const TMinute&);
 };
 
-void PrintTo(const TSearch& Search, std::ostream* Out)
-{
-    *Out << Search.Name;
-}
-
 const TSearch Searches[] = {
     {"QuotientRoundsTwice", AnyMinute, [](const TMinute& M) { return RuleQuotient(M) != DirectQuotient(M); }},
     {"ProductRoundsTwice", AnyMinute, [](const TMinute& M) { return RuleWait(M) != DirectProduct(M); }},
@@ -199,7 +198,6 @@ TEST_P(WaitLanesTest, GivesTheRulesWaitBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, WaitLanesTest, testing::ValuesIn(Searches),
-                         [](const testing::TestParamInfo<TSearch>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Searches, WaitLanesTest, testing::ValuesIn(Searches), CaseName);
 
 } // namespace

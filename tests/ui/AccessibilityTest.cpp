@@ -1,6 +1,7 @@
 // What a screen reader learns of the window: each control's accessible role and name, the label that
 // names each field, the description that marks a result field or tells the twin buttons apart, and
 // the order in which Tab walks the controls.
+#include "tests/ui/ShownForm.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
 
@@ -26,10 +27,8 @@ class TAccessibilityTest : public QObject
 private slots:
     void init()
     {
-        Form = std::make_unique<TForm1>();
-        Form->show();
-        Form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Form = ActiveForm();
+        QVERIFY(Form);
     }
 
     void cleanup() { Form.reset(); }

@@ -1,6 +1,7 @@
 // The window's keyboard: the tab order and its wrap, the arrow walk on buttons, Enter, Space and Esc,
 // Ctrl+Tab, and the whole text selected when the keyboard (not the mouse) enters a field.
 #include "tests/ui/ModalBoxes.h"
+#include "tests/ui/ShownForm.h"
 #include "tests/ui/TestMain.h"
 #include "ui/Unit1.h"
 
@@ -42,10 +43,8 @@ class TKeyboardTest : public QObject
 private slots:
     void init()
     {
-        Form = std::make_unique<TForm1>();
-        Form->show();
-        Form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Form = ActiveForm();
+        QVERIFY(Form);
     }
 
     void cleanup()

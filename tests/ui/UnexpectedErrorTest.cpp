@@ -2,6 +2,7 @@
 // event handler inside Qt's dispatch, in a button's handler during a dispatch, or in a handler run with
 // no dispatch at all. Each case runs in a child process that must print one line naming the exception
 // on stderr and exit with 1, without an error box.
+#include "tests/support/NamedCases.h"
 #include "ui/Application.h"
 
 #include <QEvent>
@@ -14,6 +15,8 @@
 #include <stdexcept>
 
 namespace {
+
+using NamedCases::PrintTo;
 
 // Runs Action inside the dispatch of a user event: through the handler guard as a button's click
 // would, or straight from the event handler, as a throw inside Qt's frames would surface.
@@ -88,11 +91,6 @@ void RunCase(const TCase& Case)
     std::_Exit(0); // the program went on: the test sees exit code 0 and fails
 }
 
-void PrintTo(const TCase& Case, std::ostream* Stream)
-{
-    *Stream << Case.Name;
-}
-
 class TUnexpectedErrorTest : public testing::TestWithParam<TCase>
 {
 };
@@ -106,8 +104,7 @@ TEST_P(TUnexpectedErrorTest, EndsWithOneLineAndExitCode1)
     EXPECT_EXIT(RunCase(Case), testing::ExitedWithCode(1), Line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TUnexpectedErrorTest, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<TCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TUnexpectedErrorTest, testing::ValuesIn(Cases), CaseName);
 
 } // namespace
 

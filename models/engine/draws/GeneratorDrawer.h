@@ -6,7 +6,6 @@
 #include "models/engine/RunPlan.h"
 #include "models/engine/draws/DrawKernels.h"
 #include "models/engine/draws/RandomGenerator.h"
-#include "models/engine/forms/PairTableMinutes.h"
 
 #include <cstddef>
 #include <cstdint>

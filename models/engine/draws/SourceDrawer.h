@@ -4,14 +4,12 @@
 
 #include "models/QueueModelDefinition.h"
 #include "models/engine/RunPlan.h"
-#include "models/engine/forms/PairTableMinutes.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// Feeds the core from a caller's source in the model's own order: every minute RandomBelow(MaxArrivals
-// + 1), then RandomBelow(MaxServiceTime - MinServiceTime), both bounds wrapped, and nothing after a
-// minute whose service time is 0.
+// Feeds the engine from a caller's source with the definition's calls in the definition's order (steps
+// a and b of models/QueueModelDefinition.h), and nothing after a minute whose service time is 0.
 template <RandomBelowSource TSource> class TSourceDrawer
 {
 public:

@@ -1,6 +1,8 @@
 #include "models/engine/forms/ComputedMinutes.h"
 
+#include "models/ModelArithmetic.h"
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/ServiceTime.h"
 #include "models/engine/forms/MinuteLoop.h"
 #include "models/engine/served/RoundedQuotient.h"
 #include "models/engine/served/ServedSteps.h"
@@ -92,7 +94,7 @@ std::uint32_t ChainAndCount(std::uint32_t Queue, TStepOf StepOf, std::uint32_t* 
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
-        return EmptyQueueNeedsDeciding(Rule)
+        return !Rule.SignDecidesEmptyQueue()
             ? ChainBesideCount<DesksNegative, true>(Queue, StepOf, Queues, Minutes, Rule, ServiceIndices,
                                                     MinServiceTime, Bad)
             : ChainBesideCount<DesksNegative, false>(Queue, StepOf, Queues, Minutes, Rule, ServiceIndices,
@@ -160,7 +162,7 @@ SCALAR_LOOPS std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Ar
             const auto Step = [Arrivals, ServiceIndices, Offset, Span, DeskCount, MinServiceTime](std::size_t Minute) {
                 std::uint32_t Served = 0;
                 if (std::uint64_t {ServiceIndices[Minute] + Offset} < Span) [[unlikely]] {
-                    const auto ServiceTime = static_cast<std::int32_t>(Bits(MinServiceTime) + ServiceIndices[Minute]);
+                    const std::int32_t ServiceTime = ServiceTimeOf(MinServiceTime, ServiceIndices[Minute]);
                     Served = static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime));
                 }
                 return InGeneralRegister(Arrivals[Minute] - Served);

@@ -1,6 +1,6 @@
 // The computed form, which runs every input: Served and the wait rule are worked out per minute in
 // exact integer arithmetic, Served only for the service times that can serve anyone, and the wait rule
-// from the queues the chain has stored, a few dozen minutes behind it (BadMinuteCount.h).
+// from the queues the chain has stored, Lag minutes behind it (ComputedMinutes.cpp, BadMinuteCount.h).
 #pragma once
 
 #include "models/engine/RunPlan.h"

@@ -4,11 +4,6 @@
 
 #include <cstdint>
 
-inline std::uint32_t Bits(std::int32_t Value)
-{
-    return static_cast<std::uint32_t>(Value);
-}
-
 // The queue after adding Step: 32-bit wrapping, then a negative result becomes 0. The queue is below
 // 2^31 before and after.
 inline std::uint32_t AdvanceQueue(std::uint32_t Queue, std::uint32_t Step)

@@ -56,7 +56,7 @@ TPairTableMinutes::TPairTableMinutes(const TRunPlan& Plan)
     // Two minutes an index pay off where the queue climbs to the stretches and stays there, which it
     // does when the average step is positive; a queue that keeps returning to 0 runs minute by minute
     // and does that a little faster from single indices. Either way every minute is exact.
-    if (std::uint64_t {Pairs} * Pairs <= TPairIndexing::TwoMinuteLimit && Drift > 0) {
+    if (std::uint64_t {Pairs} * Pairs <= TRunPlan::TwoMinuteLimit && Drift > 0) {
         FIndexing.MinutesPerIndex = 2;
         FIndexing.IndexValues = Pairs * Pairs;
         FTwoMinuteSteps.resize(FIndexing.IndexValues);

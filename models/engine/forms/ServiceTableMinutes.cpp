@@ -1,5 +1,6 @@
 #include "models/engine/forms/ServiceTableMinutes.h"
 
+#include "models/engine/ServiceTime.h"
 #include "models/engine/forms/MinuteLoop.h"
 #include "models/engine/served/RoundedQuotient.h"
 
@@ -10,7 +11,7 @@ TServiceEntries::TServiceEntries(const TRunPlan& Plan)
     , Limits(Plan.Ranges.ServiceValues, 0)
 {
     for (std::uint32_t Index = 0; Index < Plan.Ranges.ServiceValues; ++Index) {
-        const auto ServiceTime = static_cast<std::int32_t>(Bits(Plan.MinServiceTime) + Index);
+        const std::int32_t ServiceTime = ServiceTimeOf(Plan.MinServiceTime, Index);
         if (ServiceTime != 0) {
             Served[Index] = static_cast<std::uint32_t>(RoundedQuotient(Plan.Ranges.DeskCount, ServiceTime));
             Limits[Index] = Plan.Rule.QueueLimit(ServiceTime);
@@ -24,7 +25,7 @@ TServiceEntries::TServiceEntries(const TRunPlan& Plan)
     CountsGood = false;
     Offsets.assign(Served.size(), 0);
     for (std::uint32_t Index = 0; Index < Plan.Ranges.ServiceValues; ++Index) {
-        const auto ServiceTime = static_cast<std::int32_t>(Bits(Plan.MinServiceTime) + Index);
+        const std::int32_t ServiceTime = ServiceTimeOf(Plan.MinServiceTime, Index);
         if (ServiceTime != 0 && Plan.Rule.WaitRises(ServiceTime)) {
             Offsets[Index] = 0 - Limits[Index];
             Limits[Index] = 0x80000000u - Limits[Index];

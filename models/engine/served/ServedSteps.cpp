@@ -1,14 +1,14 @@
 #include "models/engine/served/ServedSteps.h"
 
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/ServiceTime.h"
 #include "models/engine/served/RoundedQuotient.h"
 
 void ServedStepsPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)
 {
     for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-        const auto ServiceTime
-            = static_cast<std::int32_t>(static_cast<std::uint32_t>(MinServiceTime) + ServiceIndices[Minute]);
+        const std::int32_t ServiceTime = ServiceTimeOf(MinServiceTime, ServiceIndices[Minute]);
         Steps[Minute] = Arrivals[Minute] - static_cast<std::uint32_t>(RoundedQuotient(DeskCount, ServiceTime));
     }
 }

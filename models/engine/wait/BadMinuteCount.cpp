@@ -1,6 +1,7 @@
 #include "models/engine/wait/BadMinuteCount.h"
 
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/ServiceTime.h"
 #include "models/engine/wait/BadMinuteLanes.h"
 
 template <bool DesksNegative>
@@ -10,8 +11,7 @@ std::uint32_t CountBadMinutesPortable(const TWaitRule& Rule, const std::uint32_t
 {
     std::uint32_t Bad = 0;
     for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-        const auto ServiceTime
-            = static_cast<std::int32_t>(static_cast<std::uint32_t>(MinServiceTime) + ServiceIndices[Minute]);
+        const std::int32_t ServiceTime = ServiceTimeOf(MinServiceTime, ServiceIndices[Minute]);
         Bad += Rule.ExceedsFor<DesksNegative>(static_cast<std::int32_t>(Queues[Minute]), ServiceTime) ? 1u : 0u;
     }
     return Bad;
@@ -46,7 +46,7 @@ std::uint32_t CountBadMinutes(const TWaitRule& Rule, const std::uint32_t* Queues
 {
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
-        if (EmptyQueueNeedsDeciding(Rule)) {
+        if (!Rule.SignDecidesEmptyQueue()) {
             return CountBadMinutesAvx2<DesksNegative, true>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
         }
         return CountBadMinutesAvx2<DesksNegative, false>(Rule, Queues, ServiceIndices, MinServiceTime, Count);

@@ -13,13 +13,13 @@
 // The bad lanes (all ones) of a group next to the threshold, from its queues, service times, products
 // ServiceTime * Queue and P (see below). The sign of P decides where |P| exceeds the lane's own margin
 // floor(|ServiceTime * Queue| / 2^51) (the proof is at TWaitRule::Exceeds): bad where P > margin, good
-// where P < -margin. A queue of 0 is decided too: its wait is 0, bad exactly when AllowedWait < 0,
-// which is when P = -AllowedWait * |DeskCount| > 0 = its margin. A group with a lane left over takes
-// the rule itself for all four lanes, in vector form (WaitLanes.h), which gives the rule's wait bit
-// for bit, compared with AllowedWait in doubles as the rule compares it.
+// where P < -margin. An empty lane is decided too, as EmptyBad (all ones where
+// TWaitRule::EmptyQueueBad). A group with a lane left over takes the rule itself for all four lanes,
+// in vector form (WaitLanes.h), which gives the rule's wait bit for bit, compared with AllowedWait in
+// doubles as the rule compares it.
 WAIT_LANES_TARGET inline __m256i BadLanesNearThreshold(__m128i Queue32, __m128i Service32, __m256i Queue,
                                                        __m256i Scaled, __m256i P, const TWaitLanes& Lanes,
-                                                       __m256d AllowedWait)
+                                                       __m256d AllowedWait, __m256i EmptyBad)
 {
     const __m256i Zero = _mm256_setzero_si256();
     const __m256i Negative = _mm256_cmpgt_epi64(Zero, Scaled);
@@ -28,15 +28,9 @@ WAIT_LANES_TARGET inline __m256i BadLanesNearThreshold(__m128i Queue32, __m128i 
     const __m256i IsGood = _mm256_cmpgt_epi64(_mm256_sub_epi64(Zero, Margin), P);
     const __m256i Empty = _mm256_cmpeq_epi64(Queue, Zero);
     if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(IsBad, IsGood), Empty)) == -1) {
-        return IsBad;
+        return _mm256_blendv_epi8(IsBad, EmptyBad, Empty);
     }
     return _mm256_castpd_si256(_mm256_cmp_pd(WaitLanes(Queue32, Service32, Lanes), AllowedWait, _CMP_GT_OQ));
-}
-
-// Whether a run's counter must decide a queue of 0 itself (TBadMinuteLanes' EmptyDecided).
-inline bool EmptyQueueNeedsDeciding(const TWaitRule& Rule)
-{
-    return Rule.AllowedTimesDesks() >= -TWaitRule::SignMargin && Rule.AllowedTimesDesks() <= TWaitRule::SignMargin;
 }
 
 // Four minutes to a register, each in a 64-bit lane: P = +-(ServiceTime * Queue) - AllowedTimesDesks
@@ -45,11 +39,11 @@ inline bool EmptyQueueNeedsDeciding(const TWaitRule& Rule)
 // P < -SignMargin, the largest of the lanes' margins. A group with a lane in between is decided by
 // BadLanesNearThreshold.
 //
-// A queue of 0 has P = -AllowedTimesDesks. When |AllowedTimesDesks| > SignMargin the test above
-// decides it as it should (bad exactly when AllowedWait < 0, the sign of P). Otherwise every empty
-// queue would leave its group undecided, and a queue that keeps returning to 0 would send a large part
-// of the groups the slow way; so for such runs (EmptyDecided, EmptyQueueNeedsDeciding) an empty lane
-// is decided here too, as bad exactly when AllowedWait < 0 (its wait is 0).
+// A queue of 0 has P = -AllowedTimesDesks. When the sign test decides it (TWaitRule::
+// SignDecidesEmptyQueue) it decides it as the rule does. Otherwise every empty queue would leave its
+// group undecided, and a queue that keeps returning to 0 would send a large part of the groups the slow
+// way; so for such runs (EmptyDecided = !SignDecidesEmptyQueue) an empty lane is decided here too, as
+// TWaitRule::EmptyQueueBad.
 //
 // Where the queue keeps close to the crossing, many groups fail the first test, and its branch, taken
 // at random, costs more than the lanes' own margins would have. So once more than one group in
@@ -63,7 +57,7 @@ public:
         , FMin(_mm_set1_epi32(MinServiceTime))
         , FLanes(MakeWaitLanes(Rule.DeskCount()))
         , FAllowedWait(_mm256_set1_pd(Rule.AllowedWait()))
-        , FEmptyBad(_mm256_set1_epi64x(Rule.AllowedWait() < 0 ? -1 : 0))
+        , FEmptyBad(_mm256_set1_epi64x(Rule.EmptyQueueBad() ? -1 : 0))
         , FBadLanes(_mm256_setzero_si256())
     {
     }
@@ -81,7 +75,8 @@ public:
         ++FGroups;
         if (FNearOften) {
             FBadLanes = _mm256_add_epi64(
-                FBadLanes, BadLanesNearThreshold(Queue32, Service32, Queue, Scaled, P, FLanes, FAllowedWait));
+                FBadLanes,
+                BadLanesNearThreshold(Queue32, Service32, Queue, Scaled, P, FLanes, FAllowedWait, FEmptyBad));
             return;
         }
         const __m256i IsBad = _mm256_cmpgt_epi64(P, _mm256_set1_epi64x(TWaitRule::SignMargin));
@@ -96,8 +91,8 @@ public:
             FBadLanes = _mm256_add_epi64(FBadLanes, IsBad);
             return;
         }
-        FBadLanes = _mm256_add_epi64(FBadLanes,
-                                     BadLanesNearThreshold(Queue32, Service32, Queue, Scaled, P, FLanes, FAllowedWait));
+        FBadLanes = _mm256_add_epi64(
+            FBadLanes, BadLanesNearThreshold(Queue32, Service32, Queue, Scaled, P, FLanes, FAllowedWait, FEmptyBad));
         ++FNearGroups;
         FNearOften = 16 * FNearGroups > FGroups + 128;
     }

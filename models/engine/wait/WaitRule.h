@@ -1,21 +1,16 @@
-// The bad-minute rule, and the two fast forms in which the queue model applies it.
+// The bad-minute rule (steps e and f of models/QueueModelDefinition.h), and the two fast forms in which
+// the queue model applies it.
 //
-// The rule: Wait := Queue / DeskCount, then Wait := ServiceTime * Wait, each product and quotient
-// formed with a 64-bit significand and rounded to a double where it is stored; the minute is bad when
-// Wait > AllowedWait, strictly. ComputedWaitExceeds is that rule as it stands. The model itself
-// avoids the two extended operations per minute: with a small range of service times it compares the
-// queue with a per-run limit (TWaitRule::QueueLimit), otherwise it decides by an exact integer
-// comparison and falls back to the rule only where rounding could matter (TWaitRule::Exceeds; the
-// vector count in BadMinuteCount.cpp falls back to the rule in vector form, WaitLanes.h).
+// ComputedWaitExceeds is the rule as the definition states it. The model itself avoids the two
+// extended operations per minute: with a small range of service times it compares the queue with a
+// per-run limit (TWaitRule::QueueLimit), otherwise it decides by an exact integer comparison and falls
+// back to the rule only where rounding could matter (TWaitRule::Exceeds; the vector count,
+// BadMinuteLanes.h, falls back to the rule in vector form, WaitLanes.h).
 #pragma once
 
-#include <cstdint>
-#include <limits>
+#include "models/ModelArithmetic.h"
 
-// The model's quotients and products carry a 64-bit significand before they are stored as doubles; on
-// x86-64 that is long double. Where long double is something else the digits would differ, so such a
-// target must not build rather than compute other shares.
-static_assert(std::numeric_limits<long double>::digits == 64, "the queue model needs an 80-bit long double");
+#include <cstdint>
 
 // The rule itself. DeskCount must not be 0.
 inline bool ComputedWaitExceeds(std::int32_t Queue, std::int32_t DeskCount, std::int32_t ServiceTime,
@@ -35,6 +30,7 @@ public:
         , FAllowedWait(AllowedWait)
         , FDeskSign(DeskCount < 0 ? -1 : 1)
         , FAllowedTimesDesks(static_cast<std::int64_t>(AllowedWait) * FDeskSign * DeskCount)
+        , FEmptyQueueBad(ComputedWaitExceeds(0, DeskCount, 1, AllowedWait))
     {
     }
 
@@ -49,8 +45,8 @@ public:
     // When |P| > floor(|ServiceTime * Queue| / 2^51), |w - AllowedWait| = |P| / |DeskCount| exceeds
     // |w| * 2^-51, so the computed wait lies strictly on the same side of AllowedWait as w: the sign
     // of P decides. As |ServiceTime * Queue| < 2^62, that margin is at most 2047, which the first
-    // test uses. A queue of 0 gives a wait of exactly 0. The rest, a few queues next to the exact
-    // threshold, take the rule itself.
+    // test uses. The rest, a few queues next to the exact threshold, take the rule itself; a queue
+    // of 0 among them has a margin of 0, so only P = 0 (AllowedWait = 0) takes the rule there.
     bool Exceeds(std::int32_t Queue, std::int32_t ServiceTime) const
     {
         return FDeskCount < 0 ? ExceedsFor<true>(Queue, ServiceTime) : ExceedsFor<false>(Queue, ServiceTime);
@@ -97,6 +93,13 @@ public:
         return static_cast<std::uint32_t>(FirstQueueWhere([&](std::int64_t Queue) { return !IsBad(Queue); }, Crossing));
     }
 
+    // The rule for a queue of 0, whose wait is exactly 0 whatever the service time: the rule itself
+    // on that queue, so that it follows the rule's comparison. The one place that decides it.
+    bool EmptyQueueBad() const { return FEmptyQueueBad; }
+    // Whether the first test of ExceedsFor decides a queue of 0 by the sign of P alone: its P is
+    // -AllowedTimesDesks, which it decides when that lies outside the margin.
+    bool SignDecidesEmptyQueue() const { return FAllowedTimesDesks < -SignMargin || FAllowedTimesDesks > SignMargin; }
+
     std::int32_t DeskCount() const { return FDeskCount; }
     std::int32_t AllowedWait() const { return FAllowedWait; }
     std::int64_t AllowedTimesDesks() const { return FAllowedTimesDesks; }
@@ -118,9 +121,6 @@ private:
     bool
     ExceedsNearThreshold(std::int32_t Queue, std::int32_t ServiceTime, std::int64_t Scaled, std::int64_t P) const
     {
-        if (Queue == 0) {
-            return 0 > FAllowedWait;
-        }
         if (Magnitude(P) > (Magnitude(Scaled) >> 51)) {
             return P > 0;
         }
@@ -173,4 +173,5 @@ private:
     std::int32_t FAllowedWait;
     std::int64_t FDeskSign;
     std::int64_t FAllowedTimesDesks; // AllowedWait * |DeskCount|
+    bool FEmptyQueueBad;
 };

@@ -1,6 +1,8 @@
 // Utf16ToUtf8 and Utf8ToUtf16: well-formed text passes unchanged, anything ill-formed becomes U+FFFD.
 #include "errors/Utf8.h"
 
+#include "tests/support/NamedCases.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -8,17 +10,14 @@ using namespace std::string_view_literals;
 
 namespace {
 
+using NamedCases::PrintTo;
+
 struct TToUtf8Case
 {
     const char* Name;
     std::u16string_view Utf16;
     std::string_view Utf8;
 };
-
-void PrintTo(const TToUtf8Case& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TToUtf8Case ToUtf8Cases[] = {
     {"Empty", u"", ""},
@@ -47,8 +46,7 @@ TEST_P(TUtf16ToUtf8, Encodes)
     EXPECT_EQ(Utf16ToUtf8(GetParam().Utf16), GetParam().Utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TUtf16ToUtf8, testing::ValuesIn(ToUtf8Cases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TUtf16ToUtf8, testing::ValuesIn(ToUtf8Cases), CaseName);
 
 struct TToUtf16Case
 {
@@ -56,11 +54,6 @@ struct TToUtf16Case
     std::string_view Utf8;
     std::u16string_view Utf16;
 };
-
-void PrintTo(const TToUtf16Case& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 const TToUtf16Case ToUtf16Cases[] = {
     {"Empty", "", u""},
@@ -95,7 +88,6 @@ TEST_P(TUtf8ToUtf16, Decodes)
     EXPECT_EQ(Utf8ToUtf16(GetParam().Utf8), GetParam().Utf16);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TUtf8ToUtf16, testing::ValuesIn(ToUtf16Cases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TUtf8ToUtf16, testing::ValuesIn(ToUtf16Cases), CaseName);
 
 } // namespace

@@ -2,7 +2,7 @@
 # Long use of the real program under Xvfb, from the keyboard only: several hundred presses of the two
 # model buttons mixing successful runs, conversion errors and division errors, each result read back
 # through the clipboard and checked, each error box checked and dismissed, then the close button.
-#   scripts/soak.sh [BINARY]          default build/app/ui/bankqueue
+#   tests/e2e/soak.sh [BINARY]        default build/app/ui/bankqueue
 #   SOAK_PRESSES=300 SOAK_SEED=1      how many model presses, and the seed of the choices
 #   SOAK_RSS_GROWTH_KB=4096           how far the resident memory may grow after the warm-up
 # Exit status 0 when every press gave what it should, memory stayed flat and the program exited with 0.
@@ -11,7 +11,7 @@
 # with the expected key or click, and by its picture: every box of one message must look exactly like
 # the first box of that message, and boxes of different messages must differ.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 binary=${1:-build/app/ui/bankqueue}
 presses=${SOAK_PRESSES:-300}
