@@ -24,13 +24,14 @@ inline bool ComputedWaitExceeds(std::int32_t Queue, std::int32_t DeskCount, std:
 class TWaitRule
 {
 public:
-    // DeskCount must not be 0.
+    // Built for every run plan, but asked only where DeskCount is not 0: with no desks it computes
+    // nothing (no 0 / 0).
     TWaitRule(std::int32_t DeskCount, std::int32_t AllowedWait)
         : FDeskCount(DeskCount)
         , FAllowedWait(AllowedWait)
         , FDeskSign(DeskCount < 0 ? -1 : 1)
         , FAllowedTimesDesks(static_cast<std::int64_t>(AllowedWait) * FDeskSign * DeskCount)
-        , FEmptyQueueBad(ComputedWaitExceeds(0, DeskCount, 1, AllowedWait))
+        , FEmptyQueueBad(DeskCount != 0 && ComputedWaitExceeds(0, DeskCount, 1, AllowedWait))
     {
     }
 
