@@ -34,28 +34,3 @@ inline bool ProcessorHasAvx512()
     return false;
 #endif
 }
-
-// The versions of a vector routine, narrowest first.
-enum class TVectorUnit { Portable, Avx2, Avx512 };
-
-inline bool ProcessorRuns(TVectorUnit Unit)
-{
-    switch (Unit) {
-        case TVectorUnit::Avx512:
-            return ProcessorHasAvx512();
-        case TVectorUnit::Avx2:
-            return ProcessorHasAvx2();
-        case TVectorUnit::Portable:
-            break;
-    }
-    return true;
-}
-
-// The widest unit the processor runs.
-inline TVectorUnit WidestVectorUnit()
-{
-    static const TVectorUnit Widest = ProcessorRuns(TVectorUnit::Avx512) ? TVectorUnit::Avx512
-        : ProcessorRuns(TVectorUnit::Avx2)                               ? TVectorUnit::Avx2
-                                                                         : TVectorUnit::Portable;
-    return Widest;
-}

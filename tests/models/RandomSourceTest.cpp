@@ -121,13 +121,14 @@ TEST(TRandomGenerator, SameSeedSameWords)
 // Stream 0 of a batch is the sequence Next() draws, and each vector fill the processor runs (AVX2,
 // AVX-512), and Fill itself, give the portable fill's words exactly; all leave the generator in the
 // same state.
-class FillUnit : public testing::TestWithParam<TVectorUnit>
+class FillUnit : public testing::TestWithParam<TRandomGenerator::TFillUnit>
 {
 };
 
 TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
 {
-    if (!ProcessorRuns(GetParam())) {
+    using TFillUnit = TRandomGenerator::TFillUnit;
+    if (!TRandomGenerator::Runs(GetParam())) {
         GTEST_SKIP() << "the processor does not run this vector unit";
     }
     constexpr std::size_t Rounds = 37;
@@ -141,7 +142,7 @@ TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
     for (int Repeat = 0; Repeat < 3; ++Repeat) {
         Filled.FillWith(GetParam(), Words.data(), Rounds);
         Chosen.Fill(ChosenWords.data(), Rounds);
-        Portable.FillWith(TVectorUnit::Portable, Expected.data(), Rounds);
+        Portable.FillWith(TFillUnit::Portable, Expected.data(), Rounds);
         EXPECT_EQ(Words, Expected);
         EXPECT_EQ(ChosenWords, Expected);
         for (std::size_t Round = 0; Round < Rounds; ++Round) {
@@ -155,6 +156,7 @@ TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, FillUnit,
-                         testing::Values(TVectorUnit::Portable, TVectorUnit::Avx2, TVectorUnit::Avx512));
+                         testing::Values(TRandomGenerator::TFillUnit::Portable, TRandomGenerator::TFillUnit::Avx2,
+                                         TRandomGenerator::TFillUnit::Avx512));
 
 } // namespace

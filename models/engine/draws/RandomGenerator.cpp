@@ -79,21 +79,21 @@ void TRandomGenerator::Seed(std::uint64_t SeedValue)
     }
 }
 
-void TRandomGenerator::FillWith(TVectorUnit Unit, std::uint64_t* Words, std::size_t Rounds)
+void TRandomGenerator::FillWith(TFillUnit Unit, std::uint64_t* Words, std::size_t Rounds)
 {
     switch (Unit) {
 #if defined(BANKQUEUE_AVX2)
-        case TVectorUnit::Avx512:
+        case TFillUnit::Avx512:
             FillAvx512(State, Words, Rounds);
             return;
-        case TVectorUnit::Avx2:
+        case TFillUnit::Avx2:
             FillAvx2(State, Words, Rounds);
             return;
 #else
-        case TVectorUnit::Avx512:
-        case TVectorUnit::Avx2:
+        case TFillUnit::Avx512:
+        case TFillUnit::Avx2:
 #endif
-        case TVectorUnit::Portable:
+        case TFillUnit::Portable:
             break;
     }
     for (std::size_t R = 0; R < Rounds; ++R) {
@@ -104,7 +104,23 @@ void TRandomGenerator::FillWith(TVectorUnit Unit, std::uint64_t* Words, std::siz
     }
 }
 
+bool TRandomGenerator::Runs(TFillUnit Unit)
+{
+    switch (Unit) {
+        case TFillUnit::Avx512:
+            return ProcessorHasAvx512();
+        case TFillUnit::Avx2:
+            return ProcessorHasAvx2();
+        case TFillUnit::Portable:
+            break;
+    }
+    return true;
+}
+
 void TRandomGenerator::Fill(std::uint64_t* Words, std::size_t Rounds)
 {
-    FillWith(WidestVectorUnit(), Words, Rounds);
+    static const TFillUnit Widest = Runs(TFillUnit::Avx512) ? TFillUnit::Avx512
+        : Runs(TFillUnit::Avx2)                             ? TFillUnit::Avx2
+                                                            : TFillUnit::Portable;
+    FillWith(Widest, Words, Rounds);
 }

@@ -4,7 +4,6 @@
 // splitmix64 outputs of the seed, the seeding the generator's authors recommend.
 #pragma once
 
-#include "models/engine/CpuDispatch.h"
 #include "models/engine/draws/UniformBelow.h"
 
 #include <cstddef>
@@ -58,10 +57,13 @@ public:
     // stream K's word of step R. Picks the widest version the processor runs.
     void Fill(std::uint64_t* Words, std::size_t Rounds);
 
-    // Fill with Unit, which the processor must run (ProcessorRuns), for the test that holds each to
-    // the portable one. All give the same words: four streams to a register with AVX2, all eight in
-    // one with AVX-512.
-    void FillWith(TVectorUnit Unit, std::uint64_t* Words, std::size_t Rounds);
+    // The versions of Fill, all giving the same words: the portable one, four streams to a register
+    // with AVX2, all eight in one with AVX-512.
+    enum class TFillUnit { Portable, Avx2, Avx512 };
+    // Fill with Unit, which the processor must run (Runs), for the test that holds each to the
+    // portable one.
+    void FillWith(TFillUnit Unit, std::uint64_t* Words, std::size_t Rounds);
+    static bool Runs(TFillUnit Unit);
 
 private:
     // State[I][K] is word I of stream K, so that one row loads as a vector of all streams.
