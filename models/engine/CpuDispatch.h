@@ -22,15 +22,3 @@ inline bool ProcessorHasAvx2()
     return false;
 #endif
 }
-
-// True when the processor (and the system, which must save the wider registers) runs AVX-512F, the
-// generator's widest fill. Asked once.
-inline bool ProcessorHasAvx512()
-{
-#if defined(BANKQUEUE_AVX2)
-    static const bool Has = __builtin_cpu_supports("avx512f");
-    return Has;
-#else
-    return false;
-#endif
-}

@@ -118,33 +118,20 @@ TEST(TRandomGenerator, SameSeedSameWords)
     EXPECT_TRUE(Differs);
 }
 
-// Stream 0 of a batch is the sequence Next() draws, and each vector fill the processor runs (AVX2,
-// AVX-512), and Fill itself, give the portable fill's words exactly; all leave the generator in the
-// same state.
-class FillUnit : public testing::TestWithParam<TRandomGenerator::TFillUnit>
+// Stream 0 of a batch is the sequence Next() draws, and the vector fill, where the processor has it,
+// gives the portable fill's words exactly; both leave the generator in the same state.
+TEST(TRandomGenerator, FillStepsEveryStreamAsThePortableCodeDoes)
 {
-};
-
-TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
-{
-    using TFillUnit = TRandomGenerator::TFillUnit;
-    if (!TRandomGenerator::Runs(GetParam())) {
-        GTEST_SKIP() << "the processor does not run this vector unit";
-    }
     constexpr std::size_t Rounds = 37;
     TRandomGenerator Filled(2026);
-    TRandomGenerator Chosen(2026);
     TRandomGenerator Portable(2026);
     TRandomGenerator Single(2026);
     std::vector<std::uint64_t> Words(Rounds * TRandomGenerator::Streams);
-    std::vector<std::uint64_t> ChosenWords(Rounds * TRandomGenerator::Streams);
     std::vector<std::uint64_t> Expected(Rounds * TRandomGenerator::Streams);
     for (int Repeat = 0; Repeat < 3; ++Repeat) {
-        Filled.FillWith(GetParam(), Words.data(), Rounds);
-        Chosen.Fill(ChosenWords.data(), Rounds);
-        Portable.FillWith(TFillUnit::Portable, Expected.data(), Rounds);
+        Filled.Fill(Words.data(), Rounds);
+        Portable.FillPortable(Expected.data(), Rounds);
         EXPECT_EQ(Words, Expected);
-        EXPECT_EQ(ChosenWords, Expected);
         for (std::size_t Round = 0; Round < Rounds; ++Round) {
             EXPECT_EQ(Expected[Round * TRandomGenerator::Streams], Single.Next());
         }
@@ -154,9 +141,5 @@ TEST_P(FillUnit, StepsEveryStreamAsThePortableCodeDoes)
         EXPECT_NE(Expected[Stream], Expected[0]);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Units, FillUnit,
-                         testing::Values(TRandomGenerator::TFillUnit::Portable, TRandomGenerator::TFillUnit::Avx2,
-                                         TRandomGenerator::TFillUnit::Avx512));
 
 } // namespace

@@ -24,7 +24,7 @@ typedef std::uint64_t TFourLanes __attribute__((vector_size(32)));
 typedef TFourLanes TStoredLanes __attribute__((aligned(8), may_alias));
 static_assert(alignof(TStoredLanes) == 8);
 
-// The eight streams side by side, four to a register, each stepped by XoshiroStep as the portable fill steps it.
+// The eight streams side by side, four to a register, each stepped by XoshiroStep as in FillPortable.
 __attribute__((target("avx2"))) void FillAvx2(std::uint64_t (&State)[4][TRandomGenerator::Streams],
                                               std::uint64_t* Words, std::size_t Rounds)
 {
@@ -44,25 +44,6 @@ __attribute__((target("avx2"))) void FillAvx2(std::uint64_t (&State)[4][TRandomG
     Rows[4] = S2a, Rows[5] = S2b, Rows[6] = S3a, Rows[7] = S3b;
 }
 
-// All eight streams in one register, each row of the state one vector, where AVX-512 also makes each
-// rotation one instruction instead of three: 0.34 ns a word against AVX2's 0.44 here.
-typedef std::uint64_t TEightLanes __attribute__((vector_size(64)));
-typedef TEightLanes TStoredEightLanes __attribute__((aligned(8), may_alias));
-static_assert(TRandomGenerator::Streams == 8 && alignof(TStoredEightLanes) == 8);
-
-__attribute__((target("avx512f"))) void FillAvx512(std::uint64_t (&State)[4][TRandomGenerator::Streams],
-                                                   std::uint64_t* Words, std::size_t Rounds)
-{
-    TStoredEightLanes* Rows = reinterpret_cast<TStoredEightLanes*>(&State[0][0]); // row I at Rows[I]
-    TEightLanes S0 = Rows[0], S1 = Rows[1], S2 = Rows[2], S3 = Rows[3];
-    for (std::size_t R = 0; R < Rounds; ++R) {
-        TEightLanes Out;
-        XoshiroStep(Out, S0, S1, S2, S3);
-        *reinterpret_cast<TStoredEightLanes*>(Words + R * TRandomGenerator::Streams) = Out;
-    }
-    Rows[0] = S0, Rows[1] = S1, Rows[2] = S2, Rows[3] = S3;
-}
-
 #endif
 
 } // namespace
@@ -79,23 +60,8 @@ void TRandomGenerator::Seed(std::uint64_t SeedValue)
     }
 }
 
-void TRandomGenerator::FillWith(TFillUnit Unit, std::uint64_t* Words, std::size_t Rounds)
+void TRandomGenerator::FillPortable(std::uint64_t* Words, std::size_t Rounds)
 {
-    switch (Unit) {
-#if defined(BANKQUEUE_AVX2)
-        case TFillUnit::Avx512:
-            FillAvx512(State, Words, Rounds);
-            return;
-        case TFillUnit::Avx2:
-            FillAvx2(State, Words, Rounds);
-            return;
-#else
-        case TFillUnit::Avx512:
-        case TFillUnit::Avx2:
-#endif
-        case TFillUnit::Portable:
-            break;
-    }
     for (std::size_t R = 0; R < Rounds; ++R) {
         std::uint64_t* Out = Words + R * Streams;
         for (std::size_t K = 0; K < Streams; ++K) {
@@ -104,23 +70,18 @@ void TRandomGenerator::FillWith(TFillUnit Unit, std::uint64_t* Words, std::size_
     }
 }
 
-bool TRandomGenerator::Runs(TFillUnit Unit)
+bool TRandomGenerator::HasVectorFill()
 {
-    switch (Unit) {
-        case TFillUnit::Avx512:
-            return ProcessorHasAvx512();
-        case TFillUnit::Avx2:
-            return ProcessorHasAvx2();
-        case TFillUnit::Portable:
-            break;
-    }
-    return true;
+    return ProcessorHasAvx2();
 }
 
 void TRandomGenerator::Fill(std::uint64_t* Words, std::size_t Rounds)
 {
-    static const TFillUnit Widest = Runs(TFillUnit::Avx512) ? TFillUnit::Avx512
-        : Runs(TFillUnit::Avx2)                             ? TFillUnit::Avx2
-                                                            : TFillUnit::Portable;
-    FillWith(Widest, Words, Rounds);
+#if defined(BANKQUEUE_AVX2)
+    if (ProcessorHasAvx2()) {
+        FillAvx2(State, Words, Rounds);
+        return;
+    }
+#endif
+    FillPortable(Words, Rounds);
 }

@@ -54,16 +54,14 @@ public:
     }
 
     // Fills Words[0 .. Rounds * Streams) with Rounds steps of every stream: Words[R * Streams + K] is
-    // stream K's word of step R. Picks the widest version the processor runs.
+    // stream K's word of step R. Picks the vector version when the processor has one.
     void Fill(std::uint64_t* Words, std::size_t Rounds);
 
-    // The versions of Fill, all giving the same words: the portable one, four streams to a register
-    // with AVX2, all eight in one with AVX-512.
-    enum class TFillUnit { Portable, Avx2, Avx512 };
-    // Fill with Unit, which the processor must run (Runs), for the test that holds each to the
-    // portable one.
-    void FillWith(TFillUnit Unit, std::uint64_t* Words, std::size_t Rounds);
-    static bool Runs(TFillUnit Unit);
+    // The portable version of Fill, for the test that holds the vector version to it.
+    void FillPortable(std::uint64_t* Words, std::size_t Rounds);
+
+    // True when Fill uses the AVX2 version on this processor.
+    static bool HasVectorFill();
 
 private:
     // State[I][K] is word I of stream K, so that one row loads as a vector of all streams.
