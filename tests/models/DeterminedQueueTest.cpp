@@ -9,6 +9,7 @@
 #include "models/SimulateQueue.h"
 #include "models/engine/RunQueueModel.h"
 #include "tests/models/RunOutcome.h"
+#include "tests/support/NamedCases.h"
 
 #include <cmath>
 #include <cstdint>
@@ -79,9 +80,11 @@ TEST(DeterminedQueue, TakesExactlyTheRunsWhoseDrawsHaveOneValueEach)
 
 struct THandCounted
 {
+    const char* Name;
     TQueueSimInput Input;
     TRunOutcome Expected;
 };
+using NamedCases::PrintTo;
 
 class DeterminedQueueByHand : public testing::TestWithParam<THandCounted>
 {
@@ -101,32 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, DeterminedQueueByHand,
     testing::Values(
         // 5 / 9 serves 1, so the queue stays 0, and a wait of 0 exceeds -1 in every minute.
-        THandCounted {InputOf(9, 9, -1, 1000, -1, 5), TRunOutcome::Of(1.0)},
+        THandCounted {"EveryMinuteBadOnAnEmptyQueue", InputOf(9, 9, -1, 1000, -1, 5), TRunOutcome::Of(1.0)},
         // 2 / 7 serves nobody, nobody arrives: a wait of 0, never above the allowed wait.
-        THandCounted {InputOf(7, 7, -1, 1000, 1606703677, 2), TRunOutcome::Of(0.0)},
+        THandCounted {"NobodyServedNobodyArrives", InputOf(7, 7, -1, 1000, 1606703677, 2), TRunOutcome::Of(0.0)},
         // A negative Served makes the queue climb, but the negative desks make every wait negative.
-        THandCounted {InputOf(17, 17, -1, 1000, 1023, -2147483647), TRunOutcome::Of(0.0)},
+        THandCounted {"ClimbingQueueWithNegativeWaits", InputOf(17, 17, -1, 1000, 1023, -2147483647),
+                      TRunOutcome::Of(0.0)},
         // Served -1: the queue is the minute's number t, the wait -t, bad while -t > -5.
-        THandCounted {InputOf(1, 1, 0, 10, -5, -1), TRunOutcome::Of(0.4)},
+        THandCounted {"QueueIsTheMinutesNumber", InputOf(1, 1, 0, 10, -5, -1), TRunOutcome::Of(0.4)},
         // Served -2^30: the queue goes 2^30, 0, 2^30, ...; a wait of -1 is not above -1, one of -0 is.
-        THandCounted {InputOf(1, 1, -1, 7, -1, -(1 << 30)), TRunOutcome::Of(3.0 / 7.0)},
+        THandCounted {"QueueAlternatesWithZero", InputOf(1, 1, -1, 7, -1, -(1 << 30)), TRunOutcome::Of(3.0 / 7.0)},
         // Served -5 with a negative service time: waits -1, -2, -3, ...; bad while above -3.
-        THandCounted {InputOf(0, -1, 0, 10, -3, 5), TRunOutcome::Of(0.2)},
+        THandCounted {"NegativeServiceTimeClimbs", InputOf(0, -1, 0, 10, -3, 5), TRunOutcome::Of(0.2)},
         // -2^31 / -1 serves -2^31, which as a step is negative: the queue stays 0.
-        THandCounted {InputOf(-1, -1, -1, 9, -1, Min32), TRunOutcome::Of(1.0)},
+        THandCounted {"MinusTwoToThe31ServedStaysEmpty", InputOf(-1, -1, -1, 9, -1, Min32), TRunOutcome::Of(1.0)},
         // Served -(2^31 - 1): the queue goes 2^31 - 1, 0, ...; its waits -1 and -0 are not above 0, and
         // only -0 is above -1.
-        THandCounted {InputOf(-1, -1, -1, 5, 0, Max32), TRunOutcome::Of(0.0)},
-        THandCounted {InputOf(1, 1, -1, 5, -1, -Max32), TRunOutcome::Of(0.4)},
+        THandCounted {"LargestStepWaitsNotAboveZero", InputOf(-1, -1, -1, 5, 0, Max32), TRunOutcome::Of(0.0)},
+        THandCounted {"LargestStepOnlyEmptyAboveMinusOne", InputOf(1, 1, -1, 5, -1, -Max32), TRunOutcome::Of(0.4)},
         // Served 2^31 - 1: the queue stays 0, with a wait of +0.
-        THandCounted {InputOf(-1, -1, -1, 5, -1, -Max32), TRunOutcome::Of(1.0)},
+        THandCounted {"PositiveServedStaysEmpty", InputOf(-1, -1, -1, 5, -1, -Max32), TRunOutcome::Of(1.0)},
         // The largest press: every minute bad, and every second one of a queue of 2^30, 0, 2^30, ...
-        THandCounted {InputOf(9, 9, -1, Max32, -1, 5), TRunOutcome::Of(1.0)},
-        THandCounted {InputOf(1, 1, -1, Max32, -1, -(1 << 30)),
+        THandCounted {"LargestPressEveryMinuteBad", InputOf(9, 9, -1, Max32, -1, 5), TRunOutcome::Of(1.0)},
+        THandCounted {"LargestPressEverySecondMinuteBad", InputOf(1, 1, -1, Max32, -1, -(1 << 30)),
                       TRunOutcome::Of(static_cast<double>(1073741823.0L / 2147483647.0L))},
         // A service time of 0 fails in the first minute.
-        THandCounted {InputOf(0, 0, -1, 5, 1, 3), {TRunOutcome::ZeroDivide, 0}},
-        THandCounted {InputOf(1, 0, 0, Max32, 1, -3), {TRunOutcome::ZeroDivide, 0}}));
+        THandCounted {"ZeroServiceTimeFails", InputOf(0, 0, -1, 5, 1, 3), {TRunOutcome::ZeroDivide, 0}},
+        THandCounted {"ZeroServiceTimeOfTwoBoundsFails", InputOf(1, 0, 0, Max32, 1, -3), {TRunOutcome::ZeroDivide, 0}}),
+    CaseName);
 
 using TRandom = std::mt19937_64;
 
