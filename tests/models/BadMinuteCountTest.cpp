@@ -7,6 +7,7 @@
 #include "tests/support/NamedCases.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -252,6 +253,20 @@ TEST(BadMinuteCountInTheCorner, FlipsOfTheWidestMarginsAreCountedAsTheRuleSays)
     }
     EXPECT_GT(Flips, 10000);
     EXPECT_GT(Widest, 600);
+}
+
+// Every run plan builds its wait rule, a plan without desks too, whose rule is never asked: building
+// it must divide nothing, for 0 / 0 would raise the invalid-operation flag (and stop a sanitized run).
+TEST(WaitRuleWithoutDesks, DividesNothing)
+{
+    for (const std::int32_t AllowedWait : {-1, 0, 1}) {
+        volatile std::int32_t NoDesks = 0;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const TWaitRule Rule(NoDesks, AllowedWait);
+        const bool EmptyBad = Rule.EmptyQueueBad();
+        EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO), 0) << "allowed wait " << AllowedWait;
+        EXPECT_FALSE(EmptyBad);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BadMinuteCountTest, testing::ValuesIn(CountCases), CaseName);
