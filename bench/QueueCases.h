@@ -23,7 +23,7 @@ struct TQueueCase
 
 inline constexpr std::int32_t LongestRun = std::numeric_limits<std::int32_t>::max();
 
-inline constexpr std::array<TQueueCase, 17> QueueCases {{
+inline constexpr std::array<TQueueCase, 25> QueueCases {{
     {"typical", "typical", {5, 1, 10, 100'000'000, 3, 4}, 10'000'000, 3, 3, 100.0, 0.0},
     {"small_queue", "small queue", {4, 2, 3, 100'000'000, 2, 7}, 10'000'000, 3, 3, 30.0, 0.0},
     {"wide_range",
@@ -117,7 +117,78 @@ inline constexpr std::array<TQueueCase, 17> QueueCases {{
     {"services_4096", "4096 service times", {4097, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
     {"services_4097", "4097 service times", {4098, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
     {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 0.5},
+    // The largest press of inputs the computed form runs, timed on a tenth of it and scaled: the wide
+    // range, and the slowest inputs of the sampler at 10^6 minutes, two of them with both bounds just
+    // above 2^31, where half of the 32-bit draws are rejected.
+    {"largest_wide_range",
+     "largest press, wide range",
+     {2'000'000'000, 1, 2'000'000'000, LongestRun / 10, 1000, 1'000'000},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
+    {"largest_service_above_2_31",
+     "largest press, service bound above 2^31",
+     {-2147483642, 4, 893, LongestRun / 10, 8190, -2147483647},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
+    {"largest_arrivals_above_2_31",
+     "largest press, arrival bound above 2^31",
+     {32770, 3, -2147483643, LongestRun / 10, -1073741826, -57520},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
+    {"largest_both_wide",
+     "largest press, both bounds wide",
+     {-1776191030, 381830959, -2147483643, LongestRun / 10, -115022841, 2},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
+    {"largest_both_above_2_31",
+     "largest press, both bounds above 2^31",
+     {-438740518, 1708743128, -2147483647 - 1, LongestRun / 10, 2147483643, 1},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
+    // Queues that chance cannot touch, one arrival count and one service time: the whole press.
+    {"largest_determined_empty",
+     "largest press, determined, empty queue",
+     {9, 9, -1, LongestRun, -1, 5},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
+    {"largest_determined_no_service",
+     "largest press, determined, nobody served",
+     {7, 7, -1, LongestRun, 1606703677, 2},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
+    {"largest_determined_climbing",
+     "largest press, determined, climbing queue",
+     {17, 17, -1, LongestRun, 1023, -2147483647},
+     2'000'000,
+     1,
+     1,
+     0.0,
+     3.0},
 }};
+
+// The case whose run is also measured for its peak memory.
+inline constexpr const char* LargestRunName = "largest_run";
 
 // The largest run again at a tenth of its length: its peak memory must be the same.
 inline constexpr TQueueSimInput TenthOfLargestRun {5, 1, 10, LongestRun / 10, 3, 4};

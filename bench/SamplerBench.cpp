@@ -16,6 +16,7 @@ namespace {
 constexpr std::int32_t SampleMinutes = 1'000'000;
 constexpr double MinSpeedUp = 10.0;
 constexpr std::size_t SlowestShown = 10;
+constexpr double LargestPress = 2147483647.0; // minutes
 const std::string SamplePrefix = "SimulateQueue/sample/";
 
 struct TSampling
@@ -117,9 +118,13 @@ void AddSamplerRows(const TRunLog& Log, TSummary& Summary)
     std::sort(Ratios.begin(), Ratios.end());
     for (std::size_t Rank = 0; Rank < Ratios.size() && Rank < SlowestShown; ++Rank) {
         const std::size_t Number = Ratios[Rank].second;
-        Summary.Rows.push_back(SpeedUpRow(SampleLabel(Number, State.Inputs[Number]),
-                                          Log.Find(SampleName(Number, "reference")),
-                                          Log.Find(SampleName(Number, "project")), MinSpeedUp));
+        const TRunRecord* Project = Log.Find(SampleName(Number, "project"));
+        TSummaryRow Row = SpeedUpRow(SampleLabel(Number, State.Inputs[Number]),
+                                     Log.Find(SampleName(Number, "reference")), Project, MinSpeedUp);
+        // What the same input would cost at the largest press, from its ns per minute.
+        const double PressSeconds = Project->Counter("per_minute").value_or(0.0) * LargestPress;
+        Row.Project += " (largest press ~" + Fixed(PressSeconds, 2) + " s)";
+        Summary.Rows.push_back(Row);
     }
     TSummaryRow Lowest;
     Lowest.Label = "sampler, lowest of " + std::to_string(Ratios.size());

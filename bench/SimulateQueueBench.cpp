@@ -51,6 +51,11 @@ std::string KiB(double Bytes)
     return Fixed(Bytes / 1024.0, 0) + " KiB";
 }
 
+bool IsLargestRun(const TQueueCase& Case)
+{
+    return std::string(Case.Name) == LargestRunName;
+}
+
 TSummaryRow CaseRow(const TRunLog& Log, const TQueueCase& Case)
 {
     const TRunRecord* Reference = Log.Find(ReferenceName(Case));
@@ -58,18 +63,24 @@ TSummaryRow CaseRow(const TRunLog& Log, const TQueueCase& Case)
     if (Case.MinSpeedUp > 0.0) {
         return SpeedUpRow(Case.Label, Reference, Project, Case.MinSpeedUp);
     }
-    // The same row, with the wall time of the full run as the target.
+    // The same row, with the wall time of the largest press as the target: the full run's own, or a
+    // shorter run's scaled to LongestRun minutes.
     TSummaryRow Row = SpeedUpRow(Case.Label, Reference, Project, 0.0);
     Row.Target = "project < " + Fixed(Case.MaxProjectSeconds, 1) + " s";
     if (!SpeedUp(Reference, Project)) {
         return Row;
     }
     const double ReferencePerMinute = Reference->Counter("per_minute").value_or(0.0);
-    const double Minutes = Case.Input.SimulationTime;
-    Row.Reference = NsPerMinute(ReferencePerMinute) + " (~" + Seconds(ReferencePerMinute * Minutes) + " est.*)";
-    Row.Project
-        = NsPerMinute(Project->Counter("per_minute").value_or(0.0)) + " (" + Seconds(Project->RealSeconds) + ")";
-    Row.Mark = Project->RealSeconds < Case.MaxProjectSeconds ? TMark::Pass : TMark::Fail;
+    const double ProjectPerMinute = Project->Counter("per_minute").value_or(0.0);
+    const bool Scaled = Case.Input.SimulationTime != LongestRun;
+    const double PressSeconds = Scaled ? ProjectPerMinute * LongestRun : Project->RealSeconds;
+    Row.Reference = NsPerMinute(ReferencePerMinute) + " (~" + Seconds(ReferencePerMinute * LongestRun) + " est.*)";
+    Row.Project = NsPerMinute(ProjectPerMinute) + " (" + (Scaled ? "~" : "") + Seconds(PressSeconds)
+        + (Scaled ? " est.)" : ")");
+    if (auto Ratio = SpeedUp(Reference, Project)) {
+        Row.SpeedUp = Fixed(*Ratio, 1) + "x";
+    }
+    Row.Mark = PressSeconds < Case.MaxProjectSeconds ? TMark::Pass : TMark::Fail;
     return Row;
 }
 
@@ -123,9 +134,8 @@ void RegisterSimulateQueueBenchmarks()
             ->Unit(benchmark::kMillisecond);
     }
     for (const TQueueCase& Case : QueueCases) {
-        const bool IsLargest = Case.Input.SimulationTime == LongestRun;
-        benchmark::RegisterBenchmark(ProjectName(Case).c_str(), IsLargest ? TimeProjectWithMemory : TimeProject,
-                                     Case.Input)
+        benchmark::RegisterBenchmark(ProjectName(Case).c_str(),
+                                     IsLargestRun(Case) ? TimeProjectWithMemory : TimeProject, Case.Input)
             ->Iterations(Case.ProjectIterations)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
@@ -141,7 +151,7 @@ void AddSimulateQueueRows(const TRunLog& Log, TSummary& Summary)
     const TQueueCase* Largest = nullptr;
     for (const TQueueCase& Case : QueueCases) {
         Summary.Rows.push_back(CaseRow(Log, Case));
-        if (Case.Input.SimulationTime == LongestRun) {
+        if (IsLargestRun(Case)) {
             Largest = &Case;
         }
     }
@@ -176,6 +186,8 @@ void AddSimulateQueueRows(const TRunLog& Log, TSummary& Summary)
     if (Largest != nullptr) {
         Summary.Notes.push_back("* the reference was not run for " + std::to_string(LongestRun)
                                 + " minutes: its time is its ns/min on " + std::to_string(Largest->ReferenceMinutes)
-                                + " minutes of the same input times " + std::to_string(LongestRun) + ".");
+                                + " minutes of the same input (2000000 for the other largest presses) times "
+                                + std::to_string(LongestRun) + "; a program time marked est. is its ns/min on "
+                                + std::to_string(LongestRun / 10) + " minutes likewise.");
     }
 }

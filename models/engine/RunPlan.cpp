@@ -72,12 +72,6 @@ bool TRunPlan::Supports(TMinuteForm Form) const
 
 TMinuteForm TRunPlan::FastestForm() const
 {
-    // A table pays for itself only over a run long enough: filling an entry costs a few of the
-    // computed form's minutes (a service time's queue limit, found with the rule itself, some tens of
-    // nanoseconds; a pair's or a two-minute index's entry a few), and a table saves one or two
-    // nanoseconds a minute. So a table is taken only for runs of at least MinutesPerEntry minutes per
-    // entry it fills: a short run, such as a press of 100 minutes, goes without.
-    constexpr std::uint64_t MinutesPerEntry = 16;
     const std::uint64_t Minutes = SimulationTime > 0 ? static_cast<std::uint64_t>(SimulationTime) : 0;
     // Both value counts are below 2^32, so their product does not wrap; the tables' limits keep the
     // rest small.
@@ -87,12 +81,12 @@ TMinuteForm TRunPlan::FastestForm() const
     // service table and the computed form, below it faster.
     if (Pairs <= (WaitMovesAlike ? PairTableLimit : MixedPairTableLimit)) {
         const std::uint64_t TwoMinuteEntries = Pairs * Pairs <= TwoMinuteLimit ? Pairs * Pairs : Pairs;
-        if (Minutes >= MinutesPerEntry * (Ranges.ServiceValues + TwoMinuteEntries)
-            && Supports(TMinuteForm::PairTable)) {
+        const std::uint64_t Entries = Ranges.ServiceValues + TwoMinuteEntries;
+        if (Minutes >= MinutesPerPairEntry(Entries) * Entries && Supports(TMinuteForm::PairTable)) {
             return TMinuteForm::PairTable;
         }
     }
-    if (Minutes >= MinutesPerEntry * Ranges.ServiceValues && Supports(TMinuteForm::ServiceTable)) {
+    if (Minutes >= MinutesPerServiceEntry * Ranges.ServiceValues && Supports(TMinuteForm::ServiceTable)) {
         return TMinuteForm::ServiceTable;
     }
     return TMinuteForm::Computed;

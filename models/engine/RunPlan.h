@@ -83,6 +83,22 @@ struct TRunPlan
     static constexpr std::uint64_t ServiceTableLimit = 4096;
     static constexpr std::uint64_t MixedPairTableLimit = 4096; // the fastest choice only up to here
 
+    // A table pays for itself only over a run long enough: filling an entry costs some of the
+    // computed form's minutes, and each minute then saves a fraction of a nanosecond. So a table is
+    // taken only for runs of at least so many minutes per entry it fills, where the forms were
+    // measured to cross (best of five runs on each side, some forty inputs per size, medians): the
+    // service table at 16 minutes an entry took 1.11 to 1.29 times the computed form's time (256 to
+    // 4096 service times), at 32 0.95 for 1024 and 4096 and 1.07 for 256, at 64 0.87 to 0.94. The
+    // pair table crossed the better of the other two at 4 to 8 minutes an entry up to 16384 entries,
+    // at about 16 for 65536, whose entries no longer stay in the nearest caches (median 1.04 to
+    // 1.22 there, 0.80 to 0.89 at 32).
+    static constexpr std::uint64_t MinutesPerServiceEntry = 32;
+    static constexpr std::uint64_t LargePairTable = 16384; // entries
+    static constexpr std::uint64_t MinutesPerPairEntry(std::uint64_t Entries)
+    {
+        return Entries <= LargePairTable ? 8 : 32;
+    }
+
     explicit TRunPlan(const TQueueSimInput& Input);
 
     // Whether the form can run the input. A table needs desks and must be small enough; the pair table

@@ -7,6 +7,7 @@
 #include "models/FloatErrors.h"
 #include "models/engine/RunPlan.h"
 #include "models/engine/forms/ComputedMinutes.h"
+#include "models/engine/forms/DeterminedQueue.h"
 #include "models/engine/forms/PairTableMinutes.h"
 #include "models/engine/forms/ServiceTableMinutes.h"
 
@@ -25,6 +26,12 @@ concept QueueDrawer = requires(TDrawer& Drawer, const TPairIndexing& Indexing, c
     Drawer.DrawPairIndices(Ranges, Indexing, Out, Count);
     Drawer.DrawMinutes(Ranges, Out, Out, Count);
 };
+
+// A drawer whose draws over a range of one value take nothing from its source, as the program's own:
+// a run whose two draws both have one value then needs no draws at all, and is counted in closed form
+// (DeterminedQueue.h). A caller's source is asked for every draw, so its runs keep the minute loop.
+template <class TDrawer>
+concept SkipsOneValueDraws = TDrawer::SkipsOneValueDraws;
 
 // SimulationTime <= 0 simulates nothing; BadMinutes / SimulationTime, with 0 / 0 refused.
 inline double ShareOfBadMinutes(std::uint32_t BadMinutes, std::int32_t SimulationTime)
@@ -89,6 +96,11 @@ template <QueueDrawer TDrawer> double RunQueueModel(const TRunPlan& Plan, TDrawe
             throw EZeroDivide();
         }
         throw EInvalidOp();
+    }
+    if constexpr (SkipsOneValueDraws<TDrawer>) {
+        if (IsDeterminedQueue(Plan.Ranges)) {
+            return ShareOfBadMinutes(DeterminedBadMinutes(Plan), Plan.SimulationTime);
+        }
     }
     const auto Minutes = static_cast<std::size_t>(Plan.SimulationTime);
     std::uint32_t BadMinutes = 0;

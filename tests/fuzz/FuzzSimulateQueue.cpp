@@ -6,8 +6,9 @@
 // - The program's path: every form run on the program's own drawer (TGeneratorDrawer: vector batches,
 //   rejection, leftover buffers between blocks) over a generator seeded from the input, its draws
 //   recorded and replayed on the definition; and SimulateQueue(Input) itself on that seed, which must
-//   end as the fastest form did. These runs may be long, so that large counters and many blocks are
-//   reached.
+//   end as the fastest form did (for a run whose draws have one value each, SimulateQueue counts in
+//   closed form, DeterminedQueue.h, so the minute loop checks it). These runs may be long, so that large counters and
+//   many blocks are reached.
 //
 // The same draws also give a few minutes of their own whose queues lie at the crossing, where the exact
 // wait equals AllowedWait, or up to four units beside it: there the computed form's vector count of bad

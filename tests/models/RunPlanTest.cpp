@@ -4,6 +4,8 @@
 
 #include "models/engine/RunPlan.h"
 
+#include "tests/support/NamedCases.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
@@ -96,5 +98,60 @@ TEST(RunPlan, NoTableWithoutDesks)
     EXPECT_FALSE(Plan.Supports(TMinuteForm::PairTable));
     EXPECT_EQ(Plan.FastestForm(), TMinuteForm::Computed);
 }
+
+// Each table is taken from the run length where it was measured to overtake the other forms: on the
+// minute, and not one minute before.
+struct TSwitchCase
+{
+    const char* Name;
+    TQueueSimInput Input; // SimulationTime is the first minute count that takes Form
+    TMinuteForm Form;
+    TMinuteForm Before;
+};
+
+using NamedCases::PrintTo;
+
+class RunPlanSwitch : public testing::TestWithParam<TSwitchCase>
+{
+};
+
+TEST_P(RunPlanSwitch, TakesATableFromItsMeasuredRunLength)
+{
+    TQueueSimInput Input = GetParam().Input;
+    EXPECT_EQ(TRunPlan(Input).FastestForm(), GetParam().Form);
+    --Input.SimulationTime;
+    EXPECT_EQ(TRunPlan(Input).FastestForm(), GetParam().Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RunPlanSwitch,
+    testing::Values(
+        // 4096 service times through 0: no pair table; 32 minutes an entry.
+        TSwitchCase {"ServiceTableAt32MinutesAnEntry",
+                     {4095, -1, 10, 32 * 4096, 3, 4},
+                     TMinuteForm::ServiceTable,
+                     TMinuteForm::Computed},
+        // 3 service times and 11 arrival counts: 33 pairs, two minutes an index (1089 entries), 8
+        // minutes an entry; the service table (32 a service time) before it.
+        TSwitchCase {"SmallPairTableAt8MinutesAnEntry",
+                     {4, 1, 10, 8 * (3 + 33 * 33), 3, 4},
+                     TMinuteForm::PairTable,
+                     TMinuteForm::ServiceTable},
+        // 16380 pairs of one minute each and 4 service times: the largest table at 8 minutes an entry.
+        TSwitchCase {"LargestPairTableAt8MinutesAnEntry",
+                     {5, 1, 4094, 8 * (4 + 16380), 3, 4},
+                     TMinuteForm::PairTable,
+                     TMinuteForm::ServiceTable},
+        // 16384 pairs: 32 minutes an entry.
+        TSwitchCase {"LargerPairTableAt32MinutesAnEntry",
+                     {5, 1, 4095, 32 * (4 + 16384), 3, 4},
+                     TMinuteForm::PairTable,
+                     TMinuteForm::ServiceTable},
+        // 65536 pairs of 32768 service times, past the service table: the computed form before.
+        TSwitchCase {"PairTablePastTheServiceTable",
+                     {32769, 1, 1, 32 * (32768 + 65536), 3, 4},
+                     TMinuteForm::PairTable,
+                     TMinuteForm::Computed}),
+    CaseName);
 
 } // namespace

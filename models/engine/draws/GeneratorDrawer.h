@@ -24,6 +24,9 @@ public:
     void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 
+    // A range of one value takes no words (RunQueueModel.h).
+    static constexpr bool SkipsOneValueDraws = true;
+
     // Every batch of draws comes from one TRandomGenerator::Fill of BufferRounds rounds, its words
     // taken in order.
     static constexpr std::size_t BufferRounds = 4;
