@@ -6,3 +6,7 @@
 #include <exception>
 
 [[noreturn]] void EndOnUnexpectedError(std::exception_ptr Error) noexcept;
+
+// What Error says of itself: what() of a std::exception, or a fixed text for anything else. Allocates
+// nothing, since memory may be what ran out.
+const char* UnexpectedErrorWhat(std::exception_ptr Error) noexcept;
