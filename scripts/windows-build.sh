@@ -146,14 +146,15 @@ build_gtest() {
 }
 
 # The program and its tests, cross-built with warnings as errors; ctest runs the tests under Wine
-# (tests/windows/wine-run.sh).
+# (tests/windows/wine-run.sh), and lists GoogleTest's cases then too, so that the build needs no Wine.
+# Debian's host rcc compresses with zstd, which this Qt for Windows cannot read.
 build_dir=$root/build/windows/release
 build_program() {
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCMAKE_BUILD_TYPE=Release -DBANKQUEUE_WERROR=ON \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh" -DCMAKE_AUTORCC_OPTIONS=--no-zstd \
-    -DBANKQUEUE_WINDOWS_QT="$qt_prefix"
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+    -DCMAKE_AUTORCC_OPTIONS=--no-zstd
   cmake --build "$build_dir" -j "$jobs"
 }
 
@@ -177,32 +178,56 @@ dll_path() {
   done
 }
 
-# The zip and the installer. The folder holds the exe, the platform plugin that opens its windows, the
-# style plugin that draws them as Windows does, and every DLL those import that is not Windows's own,
-# found by walking the import tables; each stripped.
-package_dir=$build_dir/package
-package() {
-  local version stage name file dll found
-  version=$(sed -n 's/^project(BankQueue VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-  name=bankqueue-$version-win64
-  stage=$package_dir/$name
-  rm -rf "$package_dir"
-  mkdir -p "$stage/platforms" "$stage/styles"
-  cp "$build_dir/ui/bankqueue.exe" "$stage/"
-  cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
-  cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-  local queue=("$stage/bankqueue.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+# Copies into FOLDER every DLL that the binaries named after it import and that is not Windows's own,
+# found by walking the import tables, the DLLs' own imports too.
+copy_imported_dlls() {
+  local folder=$1 file dll found
+  shift
+  local queue=("$@")
   while [ ${#queue[@]} -gt 0 ]; do
     file=${queue[0]}
     queue=("${queue[@]:1}")
     for dll in $(imported_dlls "$file"); do
-      [ -f "$stage/$dll" ] && continue
+      [ -f "$folder/$dll" ] && continue
       found=$(dll_path "$dll")
       [ -n "$found" ] || continue
-      cp "$found" "$stage/"
-      queue+=("$stage/$dll")
+      cp "$found" "$folder/"
+      queue+=("$folder/$dll")
     done
   done
+}
+
+# The plugins beside the executables: Windows's platform plugin, which opens the windows, the style
+# plugin, which draws them as Windows does, and for the tests the offscreen platform.
+copy_plugins() {
+  local folder=$1
+  shift
+  mkdir -p "$folder/platforms" "$folder/styles"
+  cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+  for plugin in "$@"; do
+    cp "$qt_prefix/plugins/platforms/$plugin.dll" "$folder/platforms/"
+  done
+}
+
+# The tests run from the build folder, where Qt's setup puts every executable: they find their DLLs and
+# plugins there.
+stage_test_runtime() {
+  copy_plugins "$build_dir" qwindows qoffscreen
+  copy_imported_dlls "$build_dir" "$build_dir"/*.exe "$build_dir"/platforms/*.dll "$build_dir"/styles/*.dll
+}
+
+# The zip and the installer: the exe, its plugins, and the DLLs they import, each stripped.
+package_dir=$build_dir/package
+package() {
+  local version stage name
+  version=$(sed -n 's/^project(BankQueue VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  name=bankqueue-$version-win64
+  stage=$package_dir/$name
+  rm -rf "$package_dir"
+  mkdir -p "$stage"
+  cp "$build_dir/bankqueue.exe" "$stage/"
+  copy_plugins "$stage" qwindows
+  copy_imported_dlls "$stage" "$stage/bankqueue.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll
   find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
   (cd "$package_dir" && rm -f "$name.zip" && zip -qr9 "$name.zip" "$name")
@@ -217,4 +242,5 @@ package() {
   echo "Windows installer: ${package_dir#"$root"/}/$name-setup.exe ($(du -k "$package_dir/$name-setup.exe" | cut -f1) KiB)"
 }
 
+stage_test_runtime
 package
