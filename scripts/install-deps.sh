@@ -20,7 +20,7 @@ package_packages=(dpkg-dev file)
 fresh_root_packages=(debootstrap)
 windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
                   wine64 wine nsis zip cmake ninja-build dpkg-dev qt6-base-dev-tools googletest imagemagick xvfb xauth
-                  xdotool xclip x11-utils openbox procps)
+                  xdotool xclip x11-utils openbox procps unzip)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
