@@ -19,7 +19,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${JOBS:-$(nproc)}
-triplet=x86_64-w64-mingw32
 toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
 
 # The deb-src entry needs root: through sudo when not root, as scripts/install-deps.sh does.
