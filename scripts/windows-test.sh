@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program, its tests, zip and installer (scripts/windows-build.sh), then runs the
-# tests under Wine: the core tests, the window's offscreen tests, and the real program end to end under
-# Wine on a private Xvfb display. They run on Linux under Wine, not on Windows itself. One summary line
+# tests under Wine: the core tests, the exe's resources, the window's offscreen tests, and the real
+# program and its installer end to end under Wine on a private Xvfb display. They run on Linux under Wine, not on Windows itself. One summary line
 # a run joins the closing summary (scripts/lib/steps.sh).
 #   scripts/windows-test.sh         JOBS=4 for parallel jobs (default: every core)
 set -uo pipefail
@@ -25,7 +25,8 @@ windows_ctest() {
 
 if run_step "build: windows" build-windows scripts/windows-build.sh &&
   run_step "wine prefix" wine-prefix wineboot -i; then
-  windows_ctest "win core" -E '^(ui|robustness|e2e)\.'
+  windows_ctest "win core" -E '^(ui|robustness|e2e|exe)\.'
+  windows_ctest "win exe" -R '^exe\.'
   windows_ctest "win window" -R '^(ui|robustness)\.'
   windows_ctest "win e2e" -L '^e2e$'
 else
