@@ -12,7 +12,8 @@ char32_t DecimalSeparator();
 // character (NUL, a surrogate, past U+10FFFF) sets ".".
 void SetDecimalSeparator(char32_t Separator);
 
-// Reads the LC_NUMERIC decimal point of the user's environment (LC_ALL, LC_NUMERIC, LANG) without
-// touching the process's global locale, decoding it in that locale's character set. "." when the
-// locale cannot be loaded or its decimal point is not exactly one character.
+// Reads the user's decimal symbol: on Linux the LC_NUMERIC decimal point of the environment (LC_ALL,
+// LC_NUMERIC, LANG) without touching the process's global locale, decoded in that locale's character set
+// (ReadDecimalSeparator.cpp); on Windows the decimal symbol of the user's regional settings
+// (ReadDecimalSeparatorWindows.cpp). "." when there is none or it is not exactly one character.
 void ReadDecimalSeparator();

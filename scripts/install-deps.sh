@@ -7,6 +7,7 @@
 #   scripts/install-deps.sh bench       that, plus Google Benchmark
 #   scripts/install-deps.sh package     building the program and its Debian package
 #   scripts/install-deps.sh fresh-root  making a minimal Debian root for the fresh-machine test
+#   scripts/install-deps.sh windows     cross-building for Windows, its installer, and Wine to test it
 # apt's output goes to a log that is shown only when the installation fails.
 set -euo pipefail
 
@@ -17,6 +18,9 @@ test_packages=(googletest libgtest-dev libgmock-dev libsm-dev libice-dev xdotool
 bench_packages=(libbenchmark-dev)
 package_packages=(dpkg-dev file)
 fresh_root_packages=(debootstrap)
+windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+                  wine64 wine nsis zip cmake ninja-build dpkg-dev qt6-base-dev-tools googletest imagemagick xvfb xauth
+                  xdotool xclip x11-utils openbox procps unzip)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
@@ -24,8 +28,9 @@ case "${1:-run}" in
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   bench) wanted=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
   fresh-root) wanted=("${fresh_root_packages[@]}") ;;
+  windows) wanted=("${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 run|test|bench|package|fresh-root" >&2
+    echo "usage: $0 run|test|bench|package|fresh-root|windows" >&2
     exit 2
     ;;
 esac

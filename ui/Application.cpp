@@ -3,28 +3,14 @@
 #include "errors/Error.h"
 #include "fields/DecimalSeparator.h"
 #include "ui/ApplicationTitle.h"
+#include "ui/ExecutablePath.h"
 #include "ui/ReportError.h"
 #include "ui/UnexpectedError.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QIcon>
 #include <QSessionManager>
 #include <utility>
-
-namespace {
-
-// argv[0] names the program as it was started, so a symlink gives the link's name, as a program
-// started through a link on Windows is named after the link; applicationFilePath() would resolve it.
-QString ExecutablePath(int Argc, char** Argv)
-{
-    if (Argc > 0 && Argv[0] != nullptr && Argv[0][0] != '\0') {
-        return QFile::decodeName(Argv[0]);
-    }
-    return QCoreApplication::applicationFilePath();
-}
-
-} // namespace
 
 TApplication::TApplication(int& Argc, char** Argv)
     : QApplication(Argc, Argv)

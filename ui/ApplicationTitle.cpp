@@ -1,8 +1,10 @@
 #include "ui/ApplicationTitle.h"
 
+#include "ui/ExecutablePath.h"
+
 QString ApplicationTitle(const QString& ExecutablePath)
 {
-    QString Name = ExecutablePath.mid(ExecutablePath.lastIndexOf(u'/') + 1);
+    QString Name = ExecutablePath.mid(FileNameStart(ExecutablePath));
     const qsizetype Dot = Name.indexOf(u'.');
     if (Dot >= 0) {
         Name.truncate(Dot);

@@ -3,6 +3,7 @@
 // guards lives, around the making of the application object, that fatal message becomes one line
 // saying how to run the program without a desktop, and the exit code 1. Qt's warnings before it, which
 // say the same in its own words, are held back, and let through when the display opened after all.
+// On Windows (NoDisplayGuardWindows.cpp) Qt's fatal message itself is shown in a message box.
 #pragma once
 
 class TNoDisplayGuard

@@ -7,13 +7,7 @@
 void EndOnUnexpectedError(std::exception_ptr Error) noexcept
 {
     // Nothing here allocates: memory may be what ran out.
-    const char* What = "an exception of unknown type";
-    try {
-        std::rethrow_exception(Error);
-    } catch (const std::exception& E) {
-        What = E.what();
-    } catch (...) {
-    }
+    const char* What = UnexpectedErrorWhat(Error);
     std::fputs(program_invocation_short_name, stderr);
     std::fputs(": ending on an unexpected error: ", stderr);
     std::fputs(What, stderr);

@@ -1,5 +1,5 @@
-// Starts the program: the application object, the main window Form1 shown as laid out, and the event
-// loop, which runs until Form1 closes. The exit code is then 0.
+// Starts the program: the application object, the main window Form1 shown as the system asked
+// (ui/StartupShow.h), and the event loop, which runs until Form1 closes. The exit code is then 0.
 //
 // The program takes no options. Qt would read its own from the command line (-reverse, -stylesheet,
 // -qwindowgeometry and more), so the application object sees only the program's name; the variables
@@ -8,6 +8,7 @@
 #include "ui/DesktopDensity.h"
 #include "ui/EndOnSignals.h"
 #include "ui/NoDisplayGuard.h"
+#include "ui/StartupShow.h"
 #include "ui/Unit1.h"
 
 #include <memory>
@@ -26,6 +27,6 @@ int main(int argc, char* argv[])
     }
     const TEndOnSignals Ending;
     TForm1 Form1;
-    Form1.show();
+    ShowAtStartup(Form1);
     return TApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "ui/ApplicationTitle.h"
 #include "ui/Unit1.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QSet>
@@ -16,8 +17,14 @@ class TApplicationTest : public QObject
 private slots:
     void NamedAfterTheExecutable()
     {
-        const QString Argv0 = QCoreApplication::arguments().value(0);
-        QCOMPARE(QCoreApplication::applicationName(), ApplicationTitle(Argv0));
+#ifdef Q_OS_WIN
+        // The module's path as Windows gives it; the build's path is ASCII, which the code-page step keeps.
+        const QString Path = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+        QVERIFY(Path.contains(u'\\'));
+#else
+        const QString Path = QCoreApplication::arguments().value(0);
+#endif
+        QCOMPARE(QCoreApplication::applicationName(), ApplicationTitle(Path));
         QVERIFY(!QCoreApplication::applicationName().isEmpty());
     }
 

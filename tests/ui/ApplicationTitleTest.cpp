@@ -24,6 +24,16 @@ private slots:
         QTest::newRow("empty path") << QString() << QString();
         QTest::newRow("digits and signs pass") << u"Q2-TOOL_X"_qs << u"Q2-tool_x"_qs;
         QTest::newRow("first character outside the BMP") << u"\U0001D400BC"_qs << u"\U0001D400bc"_qs;
+#ifdef Q_OS_WIN
+        // Windows names the executable with backslashes and a drive letter.
+        QTest::newRow("backslashes and a drive") << u"Z:\\work\\BANKQUEUE.EXE"_qs << u"Bankqueue"_qs;
+        QTest::newRow("dot in a folder, backslashes") << u"C:\\a.b\\PROG"_qs << u"Prog"_qs;
+        QTest::newRow("drive without a folder") << u"C:ABC.EXE"_qs << u"Abc"_qs;
+        QTest::newRow("network share") << u"\\\\server\\tools\\Q.exe"_qs << u"Q"_qs;
+#else
+        // A backslash is an ordinary character of a Linux file name.
+        QTest::newRow("backslash is part of the name") << u"/tmp/AB\\CD"_qs << u"Ab\\cd"_qs;
+#endif
     }
 
     void Title()

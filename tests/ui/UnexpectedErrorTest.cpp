@@ -99,8 +99,14 @@ TEST_P(TUnexpectedErrorTest, EndsWithOneLineAndExitCode1)
 {
     const TCase& Case = GetParam();
     // The last line; Qt may warn about the test's environment before it.
+#ifdef _WIN32
+    // GoogleTest's own simple expressions on Windows: no groups or classes, and "." stops at a line's end.
+    const std::string Line
+        = std::string("UnexpectedErrorTest\\.exe: ending on an unexpected error: .*") + Case.Line + ".*\n$";
+#else
     const std::string Line
         = std::string("(^|\n)UnexpectedErrorTest: ending on an unexpected error: [^\n]*") + Case.Line + "[^\n]*\n$";
+#endif
     EXPECT_EXIT(RunCase(Case), testing::ExitedWithCode(1), Line);
 }
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under Wine, as ctest's emulator for the Windows build:
+#   tests/windows/wine-run.sh PROGRAM.exe ARGS...
+# Wine hands the Unix environment to Windows programs except Qt's own variables (QT_*), so those are
+# set again inside cmd, in a batch file of this run's own; the program's exit code is this script's.
+# QtTest writes its lines to the debugger output when no console is attached: they go to stderr here.
+# The Wine prefix is WINEPREFIX, by default build/windows/wineprefix beside this tree's build.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$here/build/windows/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export QT_FORCE_STDERR_LOGGING=1
+
+windows_path() {
+  local path
+  path=$(readlink -f "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+batch=$(mktemp "${TMPDIR:-/tmp}/bankqueue-wine.XXXXXX.bat")
+trap 'rm -f "$batch"' EXIT
+{
+  printf '@echo off\r\n'
+  while IFS='=' read -r name value; do
+    printf 'set "%s=%s"\r\n' "$name" "$value"
+  done < <(env | grep -E '^QT_[A-Z0-9_]*=' || true)
+  printf '"%s"' "$(windows_path "$1")"
+  shift
+  for argument in "$@"; do
+    printf ' "%s"' "$argument"
+  done
+  printf '\r\nexit /b %%errorlevel%%\r\n'
+} >"$batch"
+wine cmd /c "$(windows_path "$batch")"

@@ -1,0 +1,8 @@
+#include "ui/StartupShow.h"
+
+#include <QWidget>
+
+void ShowAtStartup(QWidget& Window)
+{
+    Window.show();
+}
