@@ -6,6 +6,7 @@
 #   xsession_start [WM]      sets DISPLAY, HOME, XDG_*; $xsession_dir is the temporary folder; WM is
 #                            openbox (the default) or xfwm4, $xsession_wm the one started
 #   xsession_stop_wm         stops the window manager, to start another with xsession_start_wm WM
+#   xsession_focus_report    one line on the active window, the input focus and the managed windows
 #   xsession_track PID       stops PID too on exit (the program under test, say)
 #   xsession_openbox_rule    makes openbox start the program's window maximised (or not: "")
 # Needs bash with set -e in the caller; a failure to start prints why and exits 1.
