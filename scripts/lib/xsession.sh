@@ -6,6 +6,7 @@
 #   xsession_start [WM]      sets DISPLAY, HOME, XDG_*; $xsession_dir is the temporary folder; WM is
 #                            openbox (the default) or xfwm4, $xsession_wm the one started
 #   xsession_stop_wm         stops the window manager, to start another with xsession_start_wm WM
+#   xsession_focus_report    one line on the active window, the input focus and the managed windows
 #   xsession_track PID       stops PID too on exit (the program under test, say)
 #   xsession_openbox_rule    makes openbox start the program's window maximised (or not: "")
 # Needs bash with set -e in the caller; a failure to start prints why and exits 1.
@@ -85,6 +86,40 @@ xsession_start_wm() {
   xsession_track "$xsession_wm_pid"
   xsession_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     { cat "$xsession_dir/$xsession_wm.log" >&2; echo "$xsession_wm did not start" >&2; exit 1; }
+  xsession_wait_wm_focuses
+}
+
+# A window manager that names itself may still fail to focus the first window it manages: xfwm4, now
+# and then, leaves the input focus on a window of its own, however long after its start that window
+# maps; the next ones it focuses. So a probe window is mapped until the window manager activates one,
+# and then closed; the program under test starts on a window manager that has focused a new window.
+xsession_wait_wm_focuses() {
+  local try probe window
+  for try in 1 2 3; do
+    xmessage -name bankqueue-probe -title bankqueue-probe -xrm '*input: true' probe >/dev/null 2>&1 &
+    probe=$!
+    window=''
+    if xsession_wait_for 5 sh -c "xdotool search --onlyvisible --name '^bankqueue-probe\$' | grep -q ."; then
+      window=$(xdotool search --onlyvisible --name '^bankqueue-probe$' | head -n 1)
+      if xsession_wait_for 3 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$window")\""; then
+        kill "$probe"; wait "$probe" 2>/dev/null || true
+        xsession_wait_for 5 sh -c "! xdotool search --name '^bankqueue-probe\$' | grep -q ." || true
+        return 0
+      fi
+    fi
+    echo "$xsession_wm: probe window ${window:-not shown} not activated (try $try); $(xsession_focus_report)" >&2
+    kill "$probe"; wait "$probe" 2>/dev/null || true
+  done
+  cat "$xsession_dir/$xsession_wm.log" >&2
+  echo "$xsession_wm focuses no new window" >&2
+  exit 1
+}
+
+# What the window manager shows of the focus: the active window, the input focus, the managed windows.
+xsession_focus_report() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>&1) && focus=$(printf '0x%x' "$focus")
+  echo "$(xprop -root _NET_ACTIVE_WINDOW); input focus $focus; $(xprop -root _NET_CLIENT_LIST)"
 }
 
 xsession_stop_wm() {

@@ -35,11 +35,21 @@ start_program() {
   xsession_track "$program"
   # xdotool gives up on an X error when a window it looks at goes away meanwhile (Qt makes and drops
   # helper windows at start), so the search is tried again.
-  wait_for 10 sh -c "xdotool search --onlyvisible --name '^${caption}\$' | grep -q ." || fail "no main window"
+  wait_for 10 sh -c "xdotool search --onlyvisible --name '^${caption}\$' | grep -q ." || fail_start "no main window"
   window=$(xdotool search --onlyvisible --name "^${caption}\$" | head -n 1)
-  # Keys go to the active window: wait until openbox has activated the new one.
+  # Keys go to the active window: wait until the window manager has activated the new one.
   wait_for 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -qi \"$(printf '0x%x' "$window")\"" ||
-    fail "main window not activated"
+    fail_start "main window $(printf '0x%x' "$window") not activated"
+}
+# A start that fails says what the window manager and the program showed.
+fail_start() {
+  {
+    echo "${xsession_wm}: $(xsession_focus_report)"
+    echo "windows named so: $(xdotool search --name "^${caption}\$" | xargs -r printf '0x%x ')"
+    echo "${xsession_wm} log:"; cat "$work/$xsession_wm.log"
+    echo "program log:"; cat "$work/program.log"
+  } >&2
+  fail "$1"
 }
 
 # Waits for the program to end and checks its exit code: expect_exit [CODE], 0 unless given.
