@@ -2,6 +2,7 @@
 
 #include "ui/DensityScale.h"
 #include "ui/DesktopDensity.h"
+#include "ui/TahomaFiles.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -17,19 +18,13 @@ namespace {
 
 const QString Tahoma = QStringLiteral("Tahoma");
 
-// Wine's Tahoma as Debian's fonts-wine installs it, regular and bold. The headings need the bold face
-// itself: its letters are wider, and Qt's emboldened regular face, about a seventh narrower, would
-// leave them short of their laid-out widths.
-const QString WineTahomaFiles[]
-    = {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"), QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
-
 QString WindowFontFamily()
 {
     static const QString Family = [] {
         if (QFontDatabase::families().contains(Tahoma)) {
             return Tahoma;
         }
-        for (const QString& File : WineTahomaFiles) {
+        for (const QString& File : TahomaFiles()) {
             QFontDatabase::addApplicationFont(File);
         }
         return QFontDatabase::families().contains(Tahoma) ? Tahoma : QStringLiteral("Sans Serif");

@@ -1,0 +1,6 @@
+#include "ui/TahomaFiles.h"
+
+QStringList TahomaFiles()
+{
+    return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"), QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
+}

@@ -1,0 +1,6 @@
+#include "ui/TahomaFiles.h"
+
+QStringList TahomaFiles()
+{
+    return {};
+}
