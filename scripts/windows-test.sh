@@ -12,7 +12,9 @@ jobs=${JOBS:-$(nproc)}
 status=0
 
 # A Wine prefix of the build's own, made before the tests start, so that parallel tests do not race
-# to make it; its Wine server is stopped at the end.
+# to make it. Its Wine server, started first (a server left by an earlier run is stopped), stays up for
+# the whole run (-p), so that no test starts while an idle server is shutting down; it is stopped at
+# the end.
 export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
@@ -24,7 +26,7 @@ windows_ctest() {
 }
 
 if run_step "build: windows" build-windows scripts/windows-build.sh &&
-  run_step "wine prefix" wine-prefix wineboot -i; then
+  run_step "wine prefix" wine-prefix sh -c 'wineserver -k 2>/dev/null; wineserver -p && wineboot -i'; then
   windows_ctest "win core" -E '^(ui|robustness|e2e|exe)\.'
   windows_ctest "win exe" -R '^exe\.'
   windows_ctest "win window" -R '^(ui|robustness)\.'
