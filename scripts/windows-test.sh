@@ -26,7 +26,7 @@ windows_ctest() {
 }
 
 if run_step "build: windows" build-windows scripts/windows-build.sh &&
-  run_step "wine prefix" wine-prefix sh -c 'wineserver -k 2>/dev/null; wineserver -p && wineboot -i'; then
+  run_step "wine prefix" wine-prefix sh -c 'mkdir -p "$WINEPREFIX" && { wineserver -k 2>/dev/null; wineserver -p && wineboot -i; }'; then
   windows_ctest "win core" -E '^(ui|robustness|e2e|exe)\.'
   windows_ctest "win exe" -R '^exe\.'
   windows_ctest "win window" -R '^(ui|robustness)\.'
