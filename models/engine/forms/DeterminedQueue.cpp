@@ -31,8 +31,7 @@ std::uint32_t DeterminedBadMinutes(const TRunPlan& Plan)
     }
     const auto Minutes = static_cast<std::uint64_t>(Plan.SimulationTime);
     const std::uint32_t Limit = Plan.Rule.QueueLimit(ServiceTime);
-    const bool Rising = Plan.Rule.WaitRises(ServiceTime);
-    const bool EmptyIsBad = Rising ? Limit == 0 : Limit > 0;
+    const bool EmptyIsBad = Plan.Rule.EmptyQueueBad();
 
     // Each minute adds Step = 0 - Served, wrapping, to the queue. From 0, a Step that is negative as
     // a signed word (or 0) leaves the queue at 0 for good.
