@@ -7,8 +7,8 @@ TVectorUnit ProcessorUnit()
 #if defined(BANKQUEUE_AVX2)
     __builtin_cpu_init();
     // GCC's and clang's checks also ask the system whether it saves the wider registers.
-    const bool Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
-        && __builtin_cpu_supports("fma");
+    const bool Avx2
+        = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("fma");
     if (!Avx2) {
         return TVectorUnit::None;
     }

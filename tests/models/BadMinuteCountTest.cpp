@@ -5,6 +5,7 @@
 #include "models/engine/wait/BadMinuteCount.h"
 
 #include "tests/support/NamedCases.h"
+#include "tests/support/VectorUnits.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -50,68 +51,72 @@ class BadMinuteCountTest : public testing::TestWithParam<TCountCase>
 
 TEST_P(BadMinuteCountTest, CountsWhatTheRuleSaysMinuteByMinute)
 {
-    const TCountCase& Case = GetParam();
-    const TWaitRule Rule(Case.DeskCount, Case.AllowedWait);
-    std::mt19937_64 Random(20261222);
-    constexpr std::size_t Minutes = 4000;
-    std::vector<std::uint32_t> Queues(Minutes);
-    std::vector<std::uint32_t> ServiceIndices(Minutes);
-    std::uint32_t Expected = 0;
-    for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
-        std::uint32_t Index = 0;
-        std::int32_t ServiceTime = 0;
-        while (ServiceTime == 0) {
-            Index = static_cast<std::uint32_t>(Random() % (std::uint64_t {Case.ServiceSpread} + 1));
-            ServiceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime) + Index);
-        }
-        // Half the queues next to the exact crossing AllowedWait * DeskCount / ServiceTime, the rest
-        // anywhere, with 0 and the largest queue among them.
-        const std::int64_t Crossing
-            = static_cast<std::int64_t>(Case.AllowedWait) * Case.DeskCount / static_cast<std::int64_t>(ServiceTime);
-        std::int64_t Queue = 0;
-        switch (Random() % 4) {
-            case 0:
-            case 1:
-                Queue = Crossing + static_cast<std::int64_t>(Random() % 7) - 3;
-                break;
-            case 2:
-                Queue = static_cast<std::int64_t>(Random() % 0x80000000u);
-                break;
-            default:
-                Queue = Random() % 2 == 0 ? 0 : 0x7FFFFFFF;
-                break;
-        }
-        Queue = Queue < 0 ? 0 : (Queue > 0x7FFFFFFF ? 0x7FFFFFFF : Queue);
-        Queues[Minute] = static_cast<std::uint32_t>(Queue);
-        ServiceIndices[Minute] = Index;
-        Expected += ComputedWaitExceeds(static_cast<std::int32_t>(Queue), Case.DeskCount, ServiceTime, Case.AllowedWait)
-            ? 1u
-            : 0u;
-    }
-    const bool Negative = Case.DeskCount < 0;
-    // Lengths that leave every remainder of the four-minute groups.
-    for (const std::size_t Count : {Minutes, Minutes - 1, Minutes - 2, Minutes - 3, std::size_t {3}}) {
-        std::uint32_t ExpectedHere = 0;
-        for (std::size_t Minute = 0; Minute < Count; ++Minute) {
-            const auto ServiceTime
-                = static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime) + ServiceIndices[Minute]);
-            ExpectedHere += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Minute]), Case.DeskCount, ServiceTime,
-                                                Case.AllowedWait)
+    ForEachVectorUnit([&](TVectorUnit) {
+        const TCountCase& Case = GetParam();
+        const TWaitRule Rule(Case.DeskCount, Case.AllowedWait);
+        std::mt19937_64 Random(20261222);
+        constexpr std::size_t Minutes = 4000;
+        std::vector<std::uint32_t> Queues(Minutes);
+        std::vector<std::uint32_t> ServiceIndices(Minutes);
+        std::uint32_t Expected = 0;
+        for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+            std::uint32_t Index = 0;
+            std::int32_t ServiceTime = 0;
+            while (ServiceTime == 0) {
+                Index = static_cast<std::uint32_t>(Random() % (std::uint64_t {Case.ServiceSpread} + 1));
+                ServiceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime) + Index);
+            }
+            // Half the queues next to the exact crossing AllowedWait * DeskCount / ServiceTime, the rest
+            // anywhere, with 0 and the largest queue among them.
+            const std::int64_t Crossing
+                = static_cast<std::int64_t>(Case.AllowedWait) * Case.DeskCount / static_cast<std::int64_t>(ServiceTime);
+            std::int64_t Queue = 0;
+            switch (Random() % 4) {
+                case 0:
+                case 1:
+                    Queue = Crossing + static_cast<std::int64_t>(Random() % 7) - 3;
+                    break;
+                case 2:
+                    Queue = static_cast<std::int64_t>(Random() % 0x80000000u);
+                    break;
+                default:
+                    Queue = Random() % 2 == 0 ? 0 : 0x7FFFFFFF;
+                    break;
+            }
+            Queue = Queue < 0 ? 0 : (Queue > 0x7FFFFFFF ? 0x7FFFFFFF : Queue);
+            Queues[Minute] = static_cast<std::uint32_t>(Queue);
+            ServiceIndices[Minute] = Index;
+            Expected
+                += ComputedWaitExceeds(static_cast<std::int32_t>(Queue), Case.DeskCount, ServiceTime, Case.AllowedWait)
                 ? 1u
                 : 0u;
         }
-        const auto Count1 = Negative
-            ? CountBadMinutes<true>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count)
-            : CountBadMinutes<false>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count);
-        const auto Count2 = Negative
-            ? CountBadMinutesPortable<true>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count)
-            : CountBadMinutesPortable<false>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count);
-        EXPECT_EQ(Count1, ExpectedHere) << Count << " minutes";
-        EXPECT_EQ(Count2, ExpectedHere) << Count << " minutes";
-    }
-    // Neither all good nor all bad, so that the count shows.
-    EXPECT_GT(Expected, 0u);
-    EXPECT_LT(Expected, Minutes);
+        const bool Negative = Case.DeskCount < 0;
+        // Lengths that leave every remainder of the four-minute groups.
+        for (const std::size_t Count : {Minutes, Minutes - 1, Minutes - 2, Minutes - 3, std::size_t {3}}) {
+            std::uint32_t ExpectedHere = 0;
+            for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+                const auto ServiceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime)
+                                                                   + ServiceIndices[Minute]);
+                ExpectedHere += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Minute]), Case.DeskCount,
+                                                    ServiceTime, Case.AllowedWait)
+                    ? 1u
+                    : 0u;
+            }
+            const auto Count1 = Negative
+                ? CountBadMinutes<true>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count)
+                : CountBadMinutes<false>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count);
+            const auto Count2 = Negative
+                ? CountBadMinutesPortable<true>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime, Count)
+                : CountBadMinutesPortable<false>(Rule, Queues.data(), ServiceIndices.data(), Case.MinServiceTime,
+                                                 Count);
+            EXPECT_EQ(Count1, ExpectedHere) << Count << " minutes";
+            EXPECT_EQ(Count2, ExpectedHere) << Count << " minutes";
+        }
+        // Neither all good nor all bad, so that the count shows.
+        EXPECT_GT(Expected, 0u);
+        EXPECT_LT(Expected, Minutes);
+    });
 }
 
 // Minutes whose P = ServiceTime * Queue - AllowedWait * DeskCount is a chosen R from -2047 to 2047,
@@ -122,59 +127,62 @@ TEST_P(BadMinuteCountTest, CountsWhatTheRuleSaysMinuteByMinute)
 // many of them.
 TEST(BadMinuteCountNearTheCrossing, CountsWhatTheRuleSaysWhereTheSignOfPWouldNot)
 {
-    std::mt19937_64 Random(20261225);
-    const auto Between = [&](std::int64_t Low, std::int64_t High) {
-        return Low + static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(High - Low + 1));
-    };
-    int Compared = 0;
-    int AgainstTheSign = 0;
-    for (int Case = 0; Case < 20000; ++Case) {
-        const std::int64_t S = Between(std::int64_t {1} << 30, 0x7FFFFFFF);
-        std::int64_t A = 0;
-        while (std::gcd(A, S) != 1) {
-            A = Between(std::int64_t {1} << 30, 0x7FFFFFFF);
-        }
-        // Inverse = A^-1 modulo S.
-        std::int64_t OldR = A % S, R = S, OldX = 1, X = 0;
-        while (R != 0) {
-            const std::int64_t Quotient = OldR / R;
-            OldR = std::exchange(R, OldR - Quotient * R);
-            OldX = std::exchange(X, OldX - Quotient * X);
-        }
-        const std::int64_t Inverse = ((OldX % S) + S) % S;
-        const std::int64_t P = -Between(-2047, 2047);
-        __extension__ using TInt128 = __int128;
-        const auto D = static_cast<std::int64_t>((TInt128 {Inverse} * (((-P) % S + S) % S)) % S);
-        if (D == 0) {
-            continue;
-        }
-        const std::int64_t Queue = (A * D + P) / S;
-        ASSERT_EQ(S * Queue - A * D, P);
-        const TWaitRule Rule(static_cast<std::int32_t>(D), static_cast<std::int32_t>(A));
-        // The minute itself at every place of a group of four, between minutes one queue away.
-        for (std::size_t Place = 0; Place < 4; ++Place) {
-            std::uint32_t Queues[5];
-            std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
-            std::uint32_t Expected = 0;
-            for (std::size_t Minute = 0; Minute < 5; ++Minute) {
-                Queues[Minute] = static_cast<std::uint32_t>(Minute == Place ? Queue : Queue + 1);
-                Expected += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Minute]), static_cast<std::int32_t>(D),
-                                                static_cast<std::int32_t>(S), static_cast<std::int32_t>(A))
-                    ? 1u
-                    : 0u;
+    ForEachVectorUnit([&](TVectorUnit) {
+        std::mt19937_64 Random(20261225);
+        const auto Between = [&](std::int64_t Low, std::int64_t High) {
+            return Low + static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(High - Low + 1));
+        };
+        int Compared = 0;
+        int AgainstTheSign = 0;
+        for (int Case = 0; Case < 20000; ++Case) {
+            const std::int64_t S = Between(std::int64_t {1} << 30, 0x7FFFFFFF);
+            std::int64_t A = 0;
+            while (std::gcd(A, S) != 1) {
+                A = Between(std::int64_t {1} << 30, 0x7FFFFFFF);
             }
-            const auto MinServiceTime = static_cast<std::int32_t>(S);
-            EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected)
-                << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Queue;
-            EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected);
+            // Inverse = A^-1 modulo S.
+            std::int64_t OldR = A % S, R = S, OldX = 1, X = 0;
+            while (R != 0) {
+                const std::int64_t Quotient = OldR / R;
+                OldR = std::exchange(R, OldR - Quotient * R);
+                OldX = std::exchange(X, OldX - Quotient * X);
+            }
+            const std::int64_t Inverse = ((OldX % S) + S) % S;
+            const std::int64_t P = -Between(-2047, 2047);
+            __extension__ using TInt128 = __int128;
+            const auto D = static_cast<std::int64_t>((TInt128 {Inverse} * (((-P) % S + S) % S)) % S);
+            if (D == 0) {
+                continue;
+            }
+            const std::int64_t Queue = (A * D + P) / S;
+            ASSERT_EQ(S * Queue - A * D, P);
+            const TWaitRule Rule(static_cast<std::int32_t>(D), static_cast<std::int32_t>(A));
+            // The minute itself at every place of a group of four, between minutes one queue away.
+            for (std::size_t Place = 0; Place < 4; ++Place) {
+                std::uint32_t Queues[5];
+                std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
+                std::uint32_t Expected = 0;
+                for (std::size_t Minute = 0; Minute < 5; ++Minute) {
+                    Queues[Minute] = static_cast<std::uint32_t>(Minute == Place ? Queue : Queue + 1);
+                    Expected
+                        += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Minute]), static_cast<std::int32_t>(D),
+                                               static_cast<std::int32_t>(S), static_cast<std::int32_t>(A))
+                        ? 1u
+                        : 0u;
+                }
+                const auto MinServiceTime = static_cast<std::int32_t>(S);
+                EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected)
+                    << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Queue;
+                EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected);
+            }
+            ++Compared;
+            const bool Bad = ComputedWaitExceeds(static_cast<std::int32_t>(Queue), static_cast<std::int32_t>(D),
+                                                 static_cast<std::int32_t>(S), static_cast<std::int32_t>(A));
+            AgainstTheSign += Bad != (P > 0) ? 1 : 0;
         }
-        ++Compared;
-        const bool Bad = ComputedWaitExceeds(static_cast<std::int32_t>(Queue), static_cast<std::int32_t>(D),
-                                             static_cast<std::int32_t>(S), static_cast<std::int32_t>(A));
-        AgainstTheSign += Bad != (P > 0) ? 1 : 0;
-    }
-    EXPECT_GT(Compared, 19800);
-    EXPECT_GT(AgainstTheSign, 200);
+        EXPECT_GT(Compared, 19800);
+        EXPECT_GT(AgainstTheSign, 200);
+    });
 }
 
 // The corner where the sign margin is needed whole: DeskCount, ServiceTime and the queue all near
@@ -190,69 +198,71 @@ TEST(BadMinuteCountNearTheCrossing, CountsWhatTheRuleSaysWhereTheSignOfPWouldNot
 // flip found fails here.
 TEST(BadMinuteCountInTheCorner, FlipsOfTheWidestMarginsAreCountedAsTheRuleSays)
 {
-    std::mt19937_64 Random(20261225);
-    const auto Between = [&](std::int64_t Low, std::int64_t High) {
-        return Low + static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(High - Low + 1));
-    };
-    const auto InverseModulo = [](std::int64_t Value, std::int64_t Modulus) -> std::int64_t {
-        std::int64_t OldR = ((Value % Modulus) + Modulus) % Modulus, R = Modulus, OldX = 1, X = 0;
-        while (R != 0) {
-            const std::int64_t Quotient = OldR / R;
-            OldR = std::exchange(R, OldR - Quotient * R);
-            OldX = std::exchange(X, OldX - Quotient * X);
-        }
-        return OldR == 1 ? ((OldX % Modulus) + Modulus) % Modulus : 0;
-    };
-    __extension__ using TInt128 = __int128;
-    constexpr std::int64_t QueueEnd = std::int64_t {1} << 31;
-    int Flips = 0;
-    std::int64_t Widest = 0;
-    for (int Trial = 0; Trial < 2000; ++Trial) {
-        const std::int64_t Desks = QueueEnd - 1 - Between(0, 1 << 28);
-        const std::int64_t D = Random() % 2 == 0 ? Desks : -Desks;
-        const std::int64_t S = (Random() % 2 == 0 ? 1 : -1) * Between(std::int64_t {1} << 30, QueueEnd - 1);
-        const std::int64_t Sign = D < 0 ? -1 : 1;
-        const std::int64_t Inverse = InverseModulo(Sign * S, Desks);
-        if (Inverse == 0) {
-            continue;
-        }
-        for (std::int64_t P = -2047; P <= 2047; ++P) {
-            const auto First = static_cast<std::int64_t>(TInt128 {(P % Desks + Desks) % Desks} * Inverse % Desks);
-            for (std::int64_t Queue = First; Queue < QueueEnd; Queue += Desks) {
-                const TInt128 Allowed = (TInt128 {Sign * S} * Queue - P) / Desks;
-                if (Allowed < INT32_MIN || Allowed > INT32_MAX) {
-                    continue;
-                }
-                const auto A = static_cast<std::int32_t>(Allowed);
-                const auto Q = static_cast<std::int32_t>(Queue);
-                const auto Service = static_cast<std::int32_t>(S);
-                const bool Bad = ComputedWaitExceeds(Q, static_cast<std::int32_t>(D), Service, A);
-                if (Bad == (P > 0)) {
-                    continue;
-                }
-                ++Flips;
-                Widest = std::max(Widest, P < 0 ? -P : P);
-                const TWaitRule Rule(static_cast<std::int32_t>(D), A);
-                ASSERT_EQ(TInt128 {Sign * S} * Queue - TInt128 {Rule.AllowedTimesDesks()}, P);
-                EXPECT_EQ(Rule.Exceeds(Q, Service), Bad)
-                    << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Q;
-                // Five minutes alike: one group of four and one minute after it.
-                const auto Word = static_cast<std::uint32_t>(Q);
-                const std::uint32_t Queues[5] = {Word, Word, Word, Word, Word};
-                const std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
-                const std::uint32_t Expected = Bad ? 5u : 0u;
-                if (D < 0) {
-                    EXPECT_EQ(CountBadMinutes<true>(Rule, Queues, Indices, Service, 5), Expected);
-                    EXPECT_EQ(CountBadMinutesPortable<true>(Rule, Queues, Indices, Service, 5), Expected);
-                } else {
-                    EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, Service, 5), Expected);
-                    EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, Service, 5), Expected);
+    ForEachVectorUnit([&](TVectorUnit) {
+        std::mt19937_64 Random(20261225);
+        const auto Between = [&](std::int64_t Low, std::int64_t High) {
+            return Low + static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(High - Low + 1));
+        };
+        const auto InverseModulo = [](std::int64_t Value, std::int64_t Modulus) -> std::int64_t {
+            std::int64_t OldR = ((Value % Modulus) + Modulus) % Modulus, R = Modulus, OldX = 1, X = 0;
+            while (R != 0) {
+                const std::int64_t Quotient = OldR / R;
+                OldR = std::exchange(R, OldR - Quotient * R);
+                OldX = std::exchange(X, OldX - Quotient * X);
+            }
+            return OldR == 1 ? ((OldX % Modulus) + Modulus) % Modulus : 0;
+        };
+        __extension__ using TInt128 = __int128;
+        constexpr std::int64_t QueueEnd = std::int64_t {1} << 31;
+        int Flips = 0;
+        std::int64_t Widest = 0;
+        for (int Trial = 0; Trial < 2000; ++Trial) {
+            const std::int64_t Desks = QueueEnd - 1 - Between(0, 1 << 28);
+            const std::int64_t D = Random() % 2 == 0 ? Desks : -Desks;
+            const std::int64_t S = (Random() % 2 == 0 ? 1 : -1) * Between(std::int64_t {1} << 30, QueueEnd - 1);
+            const std::int64_t Sign = D < 0 ? -1 : 1;
+            const std::int64_t Inverse = InverseModulo(Sign * S, Desks);
+            if (Inverse == 0) {
+                continue;
+            }
+            for (std::int64_t P = -2047; P <= 2047; ++P) {
+                const auto First = static_cast<std::int64_t>(TInt128 {(P % Desks + Desks) % Desks} * Inverse % Desks);
+                for (std::int64_t Queue = First; Queue < QueueEnd; Queue += Desks) {
+                    const TInt128 Allowed = (TInt128 {Sign * S} * Queue - P) / Desks;
+                    if (Allowed < INT32_MIN || Allowed > INT32_MAX) {
+                        continue;
+                    }
+                    const auto A = static_cast<std::int32_t>(Allowed);
+                    const auto Q = static_cast<std::int32_t>(Queue);
+                    const auto Service = static_cast<std::int32_t>(S);
+                    const bool Bad = ComputedWaitExceeds(Q, static_cast<std::int32_t>(D), Service, A);
+                    if (Bad == (P > 0)) {
+                        continue;
+                    }
+                    ++Flips;
+                    Widest = std::max(Widest, P < 0 ? -P : P);
+                    const TWaitRule Rule(static_cast<std::int32_t>(D), A);
+                    ASSERT_EQ(TInt128 {Sign * S} * Queue - TInt128 {Rule.AllowedTimesDesks()}, P);
+                    EXPECT_EQ(Rule.Exceeds(Q, Service), Bad)
+                        << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Q;
+                    // Five minutes alike: one group of four and one minute after it.
+                    const auto Word = static_cast<std::uint32_t>(Q);
+                    const std::uint32_t Queues[5] = {Word, Word, Word, Word, Word};
+                    const std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
+                    const std::uint32_t Expected = Bad ? 5u : 0u;
+                    if (D < 0) {
+                        EXPECT_EQ(CountBadMinutes<true>(Rule, Queues, Indices, Service, 5), Expected);
+                        EXPECT_EQ(CountBadMinutesPortable<true>(Rule, Queues, Indices, Service, 5), Expected);
+                    } else {
+                        EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, Service, 5), Expected);
+                        EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, Service, 5), Expected);
+                    }
                 }
             }
         }
-    }
-    EXPECT_GT(Flips, 10000);
-    EXPECT_GT(Widest, 600);
+        EXPECT_GT(Flips, 10000);
+        EXPECT_GT(Widest, 600);
+    });
 }
 
 // Every run plan builds its wait rule, a plan without desks too, whose rule is never asked: building

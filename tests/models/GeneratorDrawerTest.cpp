@@ -10,6 +10,7 @@
 #include "models/engine/draws/DrawKernels.h"
 #include "models/engine/forms/PairTableMinutes.h"
 #include "tests/support/NamedCases.h"
+#include "tests/support/VectorUnits.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,59 +57,61 @@ class DigitBase : public testing::TestWithParam<std::uint32_t>
 // portable batches agree, and every accepted word contributes exactly its direct digits.
 TEST_P(DigitBase, BatchesGiveEachAcceptedWordsDigits)
 {
-    const DrawKernels::TDigitPlan Plan = DrawKernels::PlanDigits(GetParam());
-    ASSERT_GE(Plan.Digits, 1u);
-    TRandomGenerator Generator(GetParam());
-    constexpr std::size_t Groups = 64;
-    std::vector<std::uint64_t> Words(Groups * DrawKernels::GroupWords);
-    for (std::uint64_t& Word : Words) {
-        Word = Generator.Next();
-    }
-    Words[5] = 0;
-    Words[17] = 0xFFFFFFFF00000000u;
-    Words[40] = 0x00000000FFFFFFFFu;
-    std::vector<std::uint32_t> Vector(Groups * DrawKernels::MaxGroupDigits);
-    std::vector<std::uint32_t> Portable(Vector.size());
-    const std::size_t VectorCount = DrawKernels::BatchDigits(Words.data(), Groups, Plan, Vector.data());
-    const std::size_t PortableCount = DrawKernels::BatchDigitsPortable(Words.data(), Groups, Plan, Portable.data());
-    ASSERT_EQ(VectorCount, PortableCount);
-    Vector.resize(VectorCount);
-    Portable.resize(PortableCount);
-    EXPECT_EQ(Vector, Portable);
+    ForEachVectorUnit([&](TVectorUnit) {
+        const DrawKernels::TDigitPlan Plan = DrawKernels::PlanDigits(GetParam());
+        ASSERT_GE(Plan.Digits, 1u);
+        TRandomGenerator Generator(GetParam());
+        constexpr std::size_t Groups = 64;
+        std::vector<std::uint64_t> Words(Groups * DrawKernels::GroupWords);
+        for (std::uint64_t& Word : Words) {
+            Word = Generator.Next();
+        }
+        Words[5] = 0;
+        Words[17] = 0xFFFFFFFF00000000u;
+        Words[40] = 0x00000000FFFFFFFFu;
+        std::vector<std::uint32_t> Vector(Groups * DrawKernels::MaxGroupDigits);
+        std::vector<std::uint32_t> Portable(Vector.size());
+        const std::size_t VectorCount = DrawKernels::BatchDigits(Words.data(), Groups, Plan, Vector.data());
+        const std::size_t PortableCount = DrawKernels::BatchDigitsPortable(Words.data(), Groups, Plan, Portable.data());
+        ASSERT_EQ(VectorCount, PortableCount);
+        Vector.resize(VectorCount);
+        Portable.resize(PortableCount);
+        EXPECT_EQ(Vector, Portable);
 
-    // Rebuild the expected batch group by group in the documented order.
-    std::vector<std::uint32_t> Expected;
-    for (std::size_t Group = 0; Group < Groups; ++Group) {
-        std::vector<std::uint32_t> Halves;
-        for (std::size_t Word = 0; Word < DrawKernels::GroupWords; ++Word) {
-            const std::uint64_t Whole = Words[Group * DrawKernels::GroupWords + Word];
-            Halves.push_back(static_cast<std::uint32_t>(Whole));
-            Halves.push_back(static_cast<std::uint32_t>(Whole >> 32));
-        }
-        bool All = true;
-        for (const std::uint32_t Half : Halves) {
-            All = All && Accepted(Half, Plan);
-        }
-        if (All) {
-            for (unsigned Digit = 0; Digit < Plan.Digits; ++Digit) {
-                for (const std::uint32_t Half : Halves) {
-                    Expected.push_back(DirectDigits(Half, Plan)[Digit]);
-                }
+        // Rebuild the expected batch group by group in the documented order.
+        std::vector<std::uint32_t> Expected;
+        for (std::size_t Group = 0; Group < Groups; ++Group) {
+            std::vector<std::uint32_t> Halves;
+            for (std::size_t Word = 0; Word < DrawKernels::GroupWords; ++Word) {
+                const std::uint64_t Whole = Words[Group * DrawKernels::GroupWords + Word];
+                Halves.push_back(static_cast<std::uint32_t>(Whole));
+                Halves.push_back(static_cast<std::uint32_t>(Whole >> 32));
             }
-        } else {
+            bool All = true;
             for (const std::uint32_t Half : Halves) {
-                if (Accepted(Half, Plan)) {
-                    for (const std::uint32_t Digit : DirectDigits(Half, Plan)) {
-                        Expected.push_back(Digit);
+                All = All && Accepted(Half, Plan);
+            }
+            if (All) {
+                for (unsigned Digit = 0; Digit < Plan.Digits; ++Digit) {
+                    for (const std::uint32_t Half : Halves) {
+                        Expected.push_back(DirectDigits(Half, Plan)[Digit]);
+                    }
+                }
+            } else {
+                for (const std::uint32_t Half : Halves) {
+                    if (Accepted(Half, Plan)) {
+                        for (const std::uint32_t Digit : DirectDigits(Half, Plan)) {
+                            Expected.push_back(Digit);
+                        }
                     }
                 }
             }
         }
-    }
-    EXPECT_EQ(Vector, Expected);
-    if (Plan.Reject > 0) {
-        EXPECT_LT(VectorCount, Groups * 2 * DrawKernels::GroupWords * Plan.Digits);
-    }
+        EXPECT_EQ(Vector, Expected);
+        if (Plan.Reject > 0) {
+            EXPECT_LT(VectorCount, Groups * 2 * DrawKernels::GroupWords * Plan.Digits);
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, DigitBase, testing::Values(2u, 3u, 7u, 8u, 44u, 45u, 1000u, 2047u, 2048u));
@@ -121,32 +124,34 @@ class StreamBound : public testing::TestWithParam<std::uint32_t>
 // its low product word is at least 2^32 mod Bound. Bounds just above 2^31 reject almost half.
 TEST_P(StreamBound, ValuesAreTheAcceptedHalvesInOrder)
 {
-    const std::uint32_t Bound = GetParam();
-    const auto Reject = static_cast<std::uint32_t>((std::uint64_t {1} << 32) % Bound);
-    TRandomGenerator Generator(Bound);
-    constexpr std::size_t WordCount = 256;
-    std::vector<std::uint64_t> Words(WordCount);
-    for (std::uint64_t& Word : Words) {
-        Word = Generator.Next();
-    }
-    Words[3] = 0; // both halves rejected whenever anything is
-    std::vector<std::uint32_t> Expected;
-    for (const std::uint64_t Word : Words) {
-        for (const std::uint64_t Half : {Word & 0xFFFFFFFFu, Word >> 32}) {
-            if (static_cast<std::uint32_t>(Half * Bound) >= Reject) {
-                Expected.push_back(static_cast<std::uint32_t>((Half * Bound) >> 32));
+    ForEachVectorUnit([&](TVectorUnit) {
+        const std::uint32_t Bound = GetParam();
+        const auto Reject = static_cast<std::uint32_t>((std::uint64_t {1} << 32) % Bound);
+        TRandomGenerator Generator(Bound);
+        constexpr std::size_t WordCount = 256;
+        std::vector<std::uint64_t> Words(WordCount);
+        for (std::uint64_t& Word : Words) {
+            Word = Generator.Next();
+        }
+        Words[3] = 0; // both halves rejected whenever anything is
+        std::vector<std::uint32_t> Expected;
+        for (const std::uint64_t Word : Words) {
+            for (const std::uint64_t Half : {Word & 0xFFFFFFFFu, Word >> 32}) {
+                if (static_cast<std::uint32_t>(Half * Bound) >= Reject) {
+                    Expected.push_back(static_cast<std::uint32_t>((Half * Bound) >> 32));
+                }
             }
         }
-    }
-    std::vector<std::uint32_t> Vector(2 * WordCount + 8);
-    std::vector<std::uint32_t> Portable(Vector.size());
-    Vector.resize(DrawKernels::ValuesBelow(Words.data(), WordCount, Bound, Reject, Vector.data()));
-    Portable.resize(DrawKernels::ValuesBelowPortable(Words.data(), WordCount, Bound, Reject, Portable.data()));
-    EXPECT_EQ(Vector, Expected);
-    EXPECT_EQ(Portable, Expected);
-    for (const std::uint32_t Value : Vector) {
-        ASSERT_LT(Value, Bound);
-    }
+        std::vector<std::uint32_t> Vector(2 * WordCount + 8);
+        std::vector<std::uint32_t> Portable(Vector.size());
+        Vector.resize(DrawKernels::ValuesBelow(Words.data(), WordCount, Bound, Reject, Vector.data()));
+        Portable.resize(DrawKernels::ValuesBelowPortable(Words.data(), WordCount, Bound, Reject, Portable.data()));
+        EXPECT_EQ(Vector, Expected);
+        EXPECT_EQ(Portable, Expected);
+        for (const std::uint32_t Value : Vector) {
+            ASSERT_LT(Value, Bound);
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, StreamBound,
@@ -268,46 +273,48 @@ class DrawerAgainstRandomBelow : public testing::TestWithParam<TDrawClass>
 // between calls and the batches written straight into the block.
 TEST_P(DrawerAgainstRandomBelow, SameWordsSameValues)
 {
-    const TDrawClass& Class = GetParam();
-    const TRunPlan Plan(Class.Input);
-    ASSERT_TRUE(Plan.Supports(Class.Form));
-    const TDrawRanges& Ranges = Plan.Ranges;
-    const TPairIndexing Indexing
-        = Class.Form == TMinuteForm::PairTable ? TPairTableMinutes(Plan).Indexing() : TPairIndexing {};
-    constexpr std::uint64_t Seed = 20261224;
-    TRandomGenerator Generator(Seed);
-    TGeneratorDrawer Drawer(Generator);
-    std::vector<std::uint32_t> Drawn;
-    std::vector<std::uint32_t> Single;
-    if (Class.Form == TMinuteForm::PairTable) {
-        std::vector<std::uint32_t> Indices(4096);
-        for (int Call = 0; Drawn.size() < 300000; ++Call) {
-            const std::size_t Count = std::size_t {1} << (Call % 12);
-            Drawer.DrawPairIndices(Ranges, Indexing, Indices.data(), Count);
-            Drawn.insert(Drawn.end(), Indices.begin(), Indices.begin() + Indexing.IndicesFor(Count));
+    ForEachVectorUnit([&](TVectorUnit) {
+        const TDrawClass& Class = GetParam();
+        const TRunPlan Plan(Class.Input);
+        ASSERT_TRUE(Plan.Supports(Class.Form));
+        const TDrawRanges& Ranges = Plan.Ranges;
+        const TPairIndexing Indexing
+            = Class.Form == TMinuteForm::PairTable ? TPairTableMinutes(Plan).Indexing() : TPairIndexing {};
+        constexpr std::uint64_t Seed = 20261224;
+        TRandomGenerator Generator(Seed);
+        TGeneratorDrawer Drawer(Generator);
+        std::vector<std::uint32_t> Drawn;
+        std::vector<std::uint32_t> Single;
+        if (Class.Form == TMinuteForm::PairTable) {
+            std::vector<std::uint32_t> Indices(4096);
+            for (int Call = 0; Drawn.size() < 300000; ++Call) {
+                const std::size_t Count = std::size_t {1} << (Call % 12);
+                Drawer.DrawPairIndices(Ranges, Indexing, Indices.data(), Count);
+                Drawn.insert(Drawn.end(), Indices.begin(), Indices.begin() + Indexing.IndicesFor(Count));
+            }
+        } else {
+            // One of the two draws takes a single value in every class here.
+            auto [Arrivals, Services] = MinutesDrawn(Drawer, Ranges, 300000);
+            const bool ArrivalsDrawn = Ranges.ArrivalBound > 1;
+            Drawn = ArrivalsDrawn ? Arrivals : Services;
+            Single = ArrivalsDrawn ? Services : Arrivals;
         }
-    } else {
-        // One of the two draws takes a single value in every class here.
-        auto [Arrivals, Services] = MinutesDrawn(Drawer, Ranges, 300000);
-        const bool ArrivalsDrawn = Ranges.ArrivalBound > 1;
-        Drawn = ArrivalsDrawn ? Arrivals : Services;
-        Single = ArrivalsDrawn ? Services : Arrivals;
-    }
-    std::uint32_t Bound = Ranges.ArrivalBound > 1 ? Ranges.ArrivalBound : Ranges.ServiceBound;
-    std::uint32_t Base = Bound;
-    unsigned Digits = 1;
-    if (Class.Form == TMinuteForm::PairTable) {
-        ASSERT_EQ(Indexing.IndexValues, Class.IndexValues);
-        const DrawKernels::TDigitPlan DigitPlan = DrawKernels::PlanDigits(Indexing.IndexValues);
-        Base = DigitPlan.Base;
-        Digits = DigitPlan.Digits;
-        Bound = 1;
-        for (unsigned Digit = 0; Digit < Digits; ++Digit) {
-            Bound *= Base;
+        std::uint32_t Bound = Ranges.ArrivalBound > 1 ? Ranges.ArrivalBound : Ranges.ServiceBound;
+        std::uint32_t Base = Bound;
+        unsigned Digits = 1;
+        if (Class.Form == TMinuteForm::PairTable) {
+            ASSERT_EQ(Indexing.IndexValues, Class.IndexValues);
+            const DrawKernels::TDigitPlan DigitPlan = DrawKernels::PlanDigits(Indexing.IndexValues);
+            Base = DigitPlan.Base;
+            Digits = DigitPlan.Digits;
+            Bound = 1;
+            for (unsigned Digit = 0; Digit < Digits; ++Digit) {
+                Bound *= Base;
+            }
         }
-    }
-    EXPECT_EQ(Drawn, ExpectedDraws(Seed, Bound, Base, Digits, Drawn.size()));
-    EXPECT_TRUE(std::all_of(Single.begin(), Single.end(), [](std::uint32_t Value) { return Value == 0; }));
+        EXPECT_EQ(Drawn, ExpectedDraws(Seed, Bound, Base, Digits, Drawn.size()));
+        EXPECT_TRUE(std::all_of(Single.begin(), Single.end(), [](std::uint32_t Value) { return Value == 0; }));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, DrawerAgainstRandomBelow, testing::ValuesIn(DrawClasses), CaseName);
@@ -337,48 +344,50 @@ class DrawerPairsAtOnce : public testing::TestWithParam<TPairClass>
 // and portable batches agree.
 TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
 {
-    const TPairClass& Class = GetParam();
-    const TQueueSimInput Input {1 + static_cast<std::int32_t>(Class.ServiceValues),
-                                1,
-                                static_cast<std::int32_t>(Class.ArrivalValues - 1),
-                                1,
-                                0,
-                                1};
-    const TDrawRanges Ranges(Input);
-    ASSERT_TRUE(DrawKernels::DrawsPairsAtOnce(Ranges));
-    const std::uint32_t Pairs = Class.ArrivalValues * Class.ServiceValues;
-    constexpr std::uint64_t Seed = 20261225;
-    TRandomGenerator Generator(Seed);
-    TGeneratorDrawer Drawer(Generator);
-    const auto [Arrivals, Services] = MinutesDrawn(Drawer, Ranges, 100000);
-    const std::vector<std::uint32_t> Values = ExpectedDraws(Seed, Pairs, Pairs, 1, Arrivals.size());
-    std::size_t Wrong = 0;
-    for (std::size_t Minute = 0; Minute < Values.size(); ++Minute) {
-        Wrong += Arrivals[Minute] != Values[Minute] / Class.ServiceValues ? 1 : 0;
-        Wrong += Services[Minute] != Values[Minute] % Class.ServiceValues ? 1 : 0;
-    }
-    EXPECT_EQ(Wrong, 0u);
+    ForEachVectorUnit([&](TVectorUnit) {
+        const TPairClass& Class = GetParam();
+        const TQueueSimInput Input {1 + static_cast<std::int32_t>(Class.ServiceValues),
+                                    1,
+                                    static_cast<std::int32_t>(Class.ArrivalValues - 1),
+                                    1,
+                                    0,
+                                    1};
+        const TDrawRanges Ranges(Input);
+        ASSERT_TRUE(DrawKernels::DrawsPairsAtOnce(Ranges));
+        const std::uint32_t Pairs = Class.ArrivalValues * Class.ServiceValues;
+        constexpr std::uint64_t Seed = 20261225;
+        TRandomGenerator Generator(Seed);
+        TGeneratorDrawer Drawer(Generator);
+        const auto [Arrivals, Services] = MinutesDrawn(Drawer, Ranges, 100000);
+        const std::vector<std::uint32_t> Values = ExpectedDraws(Seed, Pairs, Pairs, 1, Arrivals.size());
+        std::size_t Wrong = 0;
+        for (std::size_t Minute = 0; Minute < Values.size(); ++Minute) {
+            Wrong += Arrivals[Minute] != Values[Minute] / Class.ServiceValues ? 1 : 0;
+            Wrong += Services[Minute] != Values[Minute] % Class.ServiceValues ? 1 : 0;
+        }
+        EXPECT_EQ(Wrong, 0u);
 
-    std::vector<std::uint64_t> Words(TGeneratorDrawer::BufferWords);
-    for (std::uint64_t& Word : Words) {
-        Word = Generator.Next();
-    }
-    Words[3] = 0; // 0 is rejected wherever the rule rejects at all
-    std::vector<std::uint32_t> VectorArrivals(2 * Words.size() + 8);
-    std::vector<std::uint32_t> VectorServices(2 * Words.size() + 8);
-    std::vector<std::uint32_t> PortableArrivals(2 * Words.size() + 8);
-    std::vector<std::uint32_t> PortableServices(2 * Words.size() + 8);
-    const std::size_t Written
-        = DrawKernels::PairsBelow(Words.data(), Words.size(), Ranges, VectorArrivals.data(), VectorServices.data());
-    ASSERT_EQ(Written,
-              DrawKernels::PairsBelowPortable(Words.data(), Words.size(), Ranges, PortableArrivals.data(),
-                                              PortableServices.data()));
-    VectorArrivals.resize(Written);
-    VectorServices.resize(Written);
-    PortableArrivals.resize(Written);
-    PortableServices.resize(Written);
-    EXPECT_EQ(VectorArrivals, PortableArrivals);
-    EXPECT_EQ(VectorServices, PortableServices);
+        std::vector<std::uint64_t> Words(TGeneratorDrawer::BufferWords);
+        for (std::uint64_t& Word : Words) {
+            Word = Generator.Next();
+        }
+        Words[3] = 0; // 0 is rejected wherever the rule rejects at all
+        std::vector<std::uint32_t> VectorArrivals(2 * Words.size() + 8);
+        std::vector<std::uint32_t> VectorServices(2 * Words.size() + 8);
+        std::vector<std::uint32_t> PortableArrivals(2 * Words.size() + 8);
+        std::vector<std::uint32_t> PortableServices(2 * Words.size() + 8);
+        const std::size_t Written
+            = DrawKernels::PairsBelow(Words.data(), Words.size(), Ranges, VectorArrivals.data(), VectorServices.data());
+        ASSERT_EQ(Written,
+                  DrawKernels::PairsBelowPortable(Words.data(), Words.size(), Ranges, PortableArrivals.data(),
+                                                  PortableServices.data()));
+        VectorArrivals.resize(Written);
+        VectorServices.resize(Written);
+        PortableArrivals.resize(Written);
+        PortableServices.resize(Written);
+        EXPECT_EQ(VectorArrivals, PortableArrivals);
+        EXPECT_EQ(VectorServices, PortableServices);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, DrawerPairsAtOnce, testing::ValuesIn(PairClasses), CaseName);

@@ -5,6 +5,7 @@
 #include "models/RandomSource.h"
 
 #include "models/engine/draws/ProgramRandom.h"
+#include "tests/support/VectorUnits.h"
 
 #include <chrono>
 #include <cstdint>
@@ -122,24 +123,26 @@ TEST(TRandomGenerator, SameSeedSameWords)
 // gives the portable fill's words exactly; both leave the generator in the same state.
 TEST(TRandomGenerator, FillStepsEveryStreamAsThePortableCodeDoes)
 {
-    constexpr std::size_t Rounds = 37;
-    TRandomGenerator Filled(2026);
-    TRandomGenerator Portable(2026);
-    TRandomGenerator Single(2026);
-    std::vector<std::uint64_t> Words(Rounds * TRandomGenerator::Streams);
-    std::vector<std::uint64_t> Expected(Rounds * TRandomGenerator::Streams);
-    for (int Repeat = 0; Repeat < 3; ++Repeat) {
-        Filled.Fill(Words.data(), Rounds);
-        Portable.FillPortable(Expected.data(), Rounds);
-        EXPECT_EQ(Words, Expected);
-        for (std::size_t Round = 0; Round < Rounds; ++Round) {
-            EXPECT_EQ(Expected[Round * TRandomGenerator::Streams], Single.Next());
+    ForEachVectorUnit([&](TVectorUnit) {
+        constexpr std::size_t Rounds = 37;
+        TRandomGenerator Filled(2026);
+        TRandomGenerator Portable(2026);
+        TRandomGenerator Single(2026);
+        std::vector<std::uint64_t> Words(Rounds * TRandomGenerator::Streams);
+        std::vector<std::uint64_t> Expected(Rounds * TRandomGenerator::Streams);
+        for (int Repeat = 0; Repeat < 3; ++Repeat) {
+            Filled.Fill(Words.data(), Rounds);
+            Portable.FillPortable(Expected.data(), Rounds);
+            EXPECT_EQ(Words, Expected);
+            for (std::size_t Round = 0; Round < Rounds; ++Round) {
+                EXPECT_EQ(Expected[Round * TRandomGenerator::Streams], Single.Next());
+            }
         }
-    }
-    // The streams differ from one another.
-    for (std::size_t Stream = 1; Stream < TRandomGenerator::Streams; ++Stream) {
-        EXPECT_NE(Expected[Stream], Expected[0]);
-    }
+        // The streams differ from one another.
+        for (std::size_t Stream = 1; Stream < TRandomGenerator::Streams; ++Stream) {
+            EXPECT_NE(Expected[Stream], Expected[0]);
+        }
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "models/engine/served/ServedSteps.h"
 
 #include "tests/support/NamedCases.h"
+#include "tests/support/VectorUnits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -39,36 +40,40 @@ class ServedStepsTest : public testing::TestWithParam<TServedCase>
 
 TEST_P(ServedStepsTest, StepsAreArrivalsLessTheDefinitionsServed)
 {
-    const TServedCase& Case = GetParam();
-    std::mt19937_64 Random(20261225);
-    constexpr std::size_t Minutes = 4003; // a few minutes past the last group of four
-    std::vector<std::uint32_t> Arrivals(Minutes);
-    std::vector<std::uint32_t> Indices(Minutes);
-    std::vector<std::uint32_t> Expected(Minutes);
-    for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
-        const std::uint64_t Spread = std::uint64_t {Case.ServiceSpread} + 1;
-        // Every index of a small spread in turn, then random ones; the one after a zero service time.
-        std::uint64_t Index = Minute < 64 ? Minute % Spread : Random() % Spread;
-        const auto TimeOf = [&](std::uint64_t Of) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime)
-                                             + static_cast<std::uint32_t>(Of));
-        };
-        Index = TimeOf(Index) == 0 ? (Index + 1) % Spread : Index;
-        Indices[Minute] = static_cast<std::uint32_t>(Index);
-        const std::int32_t ServiceTime = TimeOf(Index);
-        Arrivals[Minute] = static_cast<std::uint32_t>(Random());
-        const long double Quotient = static_cast<long double>(Case.DeskCount) / static_cast<long double>(ServiceTime);
-        Expected[Minute] = Arrivals[Minute] - static_cast<std::uint32_t>(std::llrint(Quotient));
-    }
-    std::vector<std::uint32_t> Vector(Minutes);
-    std::vector<std::uint32_t> Portable(Minutes);
-    ServedSteps(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes, Vector.data());
-    ServedStepsPortable(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes, Portable.data());
-    EXPECT_EQ(Vector, Expected);
-    EXPECT_EQ(Portable, Expected);
-    // In place over the arrivals, as the computed form calls it.
-    ServedSteps(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes, Arrivals.data());
-    EXPECT_EQ(Arrivals, Expected);
+    ForEachVectorUnit([&](TVectorUnit) {
+        const TServedCase& Case = GetParam();
+        std::mt19937_64 Random(20261225);
+        constexpr std::size_t Minutes = 4003; // a few minutes past the last group of four
+        std::vector<std::uint32_t> Arrivals(Minutes);
+        std::vector<std::uint32_t> Indices(Minutes);
+        std::vector<std::uint32_t> Expected(Minutes);
+        for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+            const std::uint64_t Spread = std::uint64_t {Case.ServiceSpread} + 1;
+            // Every index of a small spread in turn, then random ones; the one after a zero service time.
+            std::uint64_t Index = Minute < 64 ? Minute % Spread : Random() % Spread;
+            const auto TimeOf = [&](std::uint64_t Of) {
+                return static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime)
+                                                 + static_cast<std::uint32_t>(Of));
+            };
+            Index = TimeOf(Index) == 0 ? (Index + 1) % Spread : Index;
+            Indices[Minute] = static_cast<std::uint32_t>(Index);
+            const std::int32_t ServiceTime = TimeOf(Index);
+            Arrivals[Minute] = static_cast<std::uint32_t>(Random());
+            const long double Quotient
+                = static_cast<long double>(Case.DeskCount) / static_cast<long double>(ServiceTime);
+            Expected[Minute] = Arrivals[Minute] - static_cast<std::uint32_t>(std::llrint(Quotient));
+        }
+        std::vector<std::uint32_t> Vector(Minutes);
+        std::vector<std::uint32_t> Portable(Minutes);
+        ServedSteps(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes, Vector.data());
+        ServedStepsPortable(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes,
+                            Portable.data());
+        EXPECT_EQ(Vector, Expected);
+        EXPECT_EQ(Portable, Expected);
+        // In place over the arrivals, as the computed form calls it.
+        ServedSteps(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes, Arrivals.data());
+        EXPECT_EQ(Arrivals, Expected);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, ServedStepsTest, testing::ValuesIn(ServedCases), CaseName);
