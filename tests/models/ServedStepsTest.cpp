@@ -70,6 +70,15 @@ TEST_P(ServedStepsTest, StepsAreArrivalsLessTheDefinitionsServed)
                             Portable.data());
         EXPECT_EQ(Vector, Expected);
         EXPECT_EQ(Portable, Expected);
+        // Looking only for the minutes whose draws serve anyone gives the same steps, however many do.
+        const TServingDraws Serving(Case.DeskCount, Case.MinServiceTime);
+        std::vector<std::uint32_t> Few(Minutes);
+        ServedStepsWhereFew(Case.DeskCount, Case.MinServiceTime, Serving, Arrivals.data(), Indices.data(), Minutes,
+                            Few.data());
+        EXPECT_EQ(Few, Expected);
+        ServedStepsWhereFewPortable(Case.DeskCount, Case.MinServiceTime, Serving, Arrivals.data(), Indices.data(),
+                                    Minutes, Few.data());
+        EXPECT_EQ(Few, Expected);
         // In place over the arrivals, as the computed form calls it.
         ServedSteps(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes, Arrivals.data());
         EXPECT_EQ(Arrivals, Expected);

@@ -2,7 +2,8 @@
 // thousands of inputs weighted to the edges: 32-bit limits and their neighbours, 0 and +-1, reversed
 // bounds, negative desks and waits, wrap-around of the queue, queues steered onto the bad-minute
 // threshold, short and non-positive run lengths. Every share must agree bit for bit and every error
-// in kind, and both runs must make the same calls in the same order.
+// in kind, and both runs must make the same calls in the same order. Each comparison runs under every
+// vector unit the processor has.
 
 #include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
@@ -14,6 +15,7 @@
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
 #include "tests/support/DrawRecorder.h"
+#include "tests/support/VectorUnits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -218,12 +220,14 @@ constexpr int MaxReportedFailures = 10;
 
 TEST(SimulateQueueDifferential, EdgeWeightedDrawsOnEdgeInputs)
 {
-    TRandom Random(20261222);
-    int Failures = 0;
-    for (int Case = 0; Case < 6000 && Failures < MaxReportedFailures; ++Case) {
-        const TQueueSimInput Input = RandomInput(Random);
-        Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) { return EdgeDraw(Random, Bound); });
-    }
+    ForEachVectorUnit([&](TVectorUnit) {
+        TRandom Random(20261222);
+        int Failures = 0;
+        for (int Case = 0; Case < 6000 && Failures < MaxReportedFailures; ++Case) {
+            const TQueueSimInput Input = RandomInput(Random);
+            Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) { return EdgeDraw(Random, Bound); });
+        }
+    });
 }
 
 // An input whose exact crossing is a whole queue for many service times: AllowedWait * DeskCount is a
@@ -335,18 +339,20 @@ private:
 
 TEST(SimulateQueueDifferential, LongRunsOfAGrowingQueue)
 {
-    TRandom Random(31337);
-    int Failures = 0;
-    for (int Case = 0; Case < 150 && Failures < MaxReportedFailures; ++Case) {
-        const TQueueSimInput Input = GrowingQueueInput(Random);
-        if (Case % 2 == 0) {
-            Failures += CompareOnDraws(Input, TPhasedDraws(Random));
-        } else {
-            Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) {
-                return static_cast<std::uint32_t>(Uniform(Random, 0, Bound == 0 ? 0 : Bound - 1));
-            });
+    ForEachVectorUnit([&](TVectorUnit) {
+        TRandom Random(31337);
+        int Failures = 0;
+        for (int Case = 0; Case < 150 && Failures < MaxReportedFailures; ++Case) {
+            const TQueueSimInput Input = GrowingQueueInput(Random);
+            if (Case % 2 == 0) {
+                Failures += CompareOnDraws(Input, TPhasedDraws(Random));
+            } else {
+                Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) {
+                    return static_cast<std::uint32_t>(Uniform(Random, 0, Bound == 0 ? 0 : Bound - 1));
+                });
+            }
         }
-    }
+    });
 }
 
 // Few (arrivals, service time) pairs and more arrivals than the desks serve on average: the pair
@@ -369,72 +375,78 @@ TQueueSimInput TwoMinuteInput(TRandom& Random)
 
 TEST(SimulateQueueDifferential, TwoMinuteIndicesOnRisingAndFallingQueues)
 {
-    TRandom Random(4242);
-    int Failures = 0;
-    int TwoMinuteRuns = 0;
-    for (int Case = 0; Case < 200 && Failures < MaxReportedFailures; ++Case) {
-        const TQueueSimInput Input = TwoMinuteInput(Random);
-        TwoMinuteRuns += TPairTableMinutes(TRunPlan(Input)).Indexing().MinutesPerIndex == 2 ? 1 : 0;
-        if (Case % 2 == 0) {
-            Failures += CompareOnDraws(Input, TPhasedDraws(Random));
-        } else {
-            Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) { return EdgeDraw(Random, Bound); });
+    ForEachVectorUnit([&](TVectorUnit) {
+        TRandom Random(4242);
+        int Failures = 0;
+        int TwoMinuteRuns = 0;
+        for (int Case = 0; Case < 200 && Failures < MaxReportedFailures; ++Case) {
+            const TQueueSimInput Input = TwoMinuteInput(Random);
+            TwoMinuteRuns += TPairTableMinutes(TRunPlan(Input)).Indexing().MinutesPerIndex == 2 ? 1 : 0;
+            if (Case % 2 == 0) {
+                Failures += CompareOnDraws(Input, TPhasedDraws(Random));
+            } else {
+                Failures += CompareOnDraws(Input, [&Random](std::uint32_t Bound) { return EdgeDraw(Random, Bound); });
+            }
         }
-    }
-    EXPECT_EQ(TwoMinuteRuns, 200);
+        EXPECT_EQ(TwoMinuteRuns, 200);
+    });
 }
 
 TEST(SimulateQueueDifferential, QueuesSteeredOntoTheThreshold)
 {
-    TRandom Random(4242);
-    int Failures = 0;
-    for (int Case = 0; Case < 6000 && Failures < MaxReportedFailures; ++Case) {
-        TQueueSimInput Input;
-        switch (Case % 3) {
-            case 0:
-                Input = RandomInput(Random);
-                // Arrival draws that can reach any queue, and enough minutes to walk along the threshold.
-                Input.MaxArrivals = Chance(Random, 0.7) ? -2 : Input.MaxArrivals;
-                Input.SimulationTime = static_cast<std::int32_t>(Uniform(Random, 1, 60));
-                break;
-            case 1:
-                Input = WholeCrossingInput(Random);
-                break;
-            default:
-                Input = NearCrossingInput(Random);
-                break;
+    ForEachVectorUnit([&](TVectorUnit) {
+        TRandom Random(4242);
+        int Failures = 0;
+        for (int Case = 0; Case < 6000 && Failures < MaxReportedFailures; ++Case) {
+            TQueueSimInput Input;
+            switch (Case % 3) {
+                case 0:
+                    Input = RandomInput(Random);
+                    // Arrival draws that can reach any queue, and enough minutes to walk along the threshold.
+                    Input.MaxArrivals = Chance(Random, 0.7) ? -2 : Input.MaxArrivals;
+                    Input.SimulationTime = static_cast<std::int32_t>(Uniform(Random, 1, 60));
+                    break;
+                case 1:
+                    Input = WholeCrossingInput(Random);
+                    break;
+                default:
+                    Input = NearCrossingInput(Random);
+                    break;
+            }
+            Failures += CompareOnDraws(Input, TThresholdSteering(Input, Random));
         }
-        Failures += CompareOnDraws(Input, TThresholdSteering(Input, Random));
-    }
+    });
 }
 
 TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
 {
-    TRandom Random(777);
-    int Failures = 0;
-    for (int Case = 0; Case < 1200 && Failures < MaxReportedFailures; ++Case) {
-        TQueueSimInput Input = Case % 8 == 0 ? GrowingQueueInput(Random)
-            : Case % 8 == 1                  ? TwoMinuteInput(Random)
-                                             : RandomInput(Random);
-        if (Case % 8 != 0 && Chance(Random, 0.2)) {
-            Input.SimulationTime = static_cast<std::int32_t>(Uniform(Random, 2049, 4500)); // more than one block
+    ForEachVectorUnit([&](TVectorUnit) {
+        TRandom Random(777);
+        int Failures = 0;
+        for (int Case = 0; Case < 1200 && Failures < MaxReportedFailures; ++Case) {
+            TQueueSimInput Input = Case % 8 == 0 ? GrowingQueueInput(Random)
+                : Case % 8 == 1                  ? TwoMinuteInput(Random)
+                                                 : RandomInput(Random);
+            if (Case % 8 != 0 && Chance(Random, 0.2)) {
+                Input.SimulationTime = static_cast<std::int32_t>(Uniform(Random, 2049, 4500)); // more than one block
+            }
+            const std::uint64_t Seed = Random();
+            TRandomGenerator Generator(Seed);
+            TGeneratorDrawer Program(Generator);
+            TRecordingDrawer Drawer(Program);
+            const TRunPlan Plan(Input);
+            const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Plan.FastestForm()); });
+            TReplaySource Replay(Drawer.Log());
+            const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); });
+            // Every draw must be in range, as the definition assumes of its source, and all of them used.
+            const bool InRange = Replay.Faithful();
+            if (Actual != Expected || !InRange) {
+                ADD_FAILURE() << Describe(Input) << " seed " << Seed << ": reference " << Expected << ", program "
+                              << Actual << (InRange ? "" : "; draws out of range or not all used");
+                ++Failures;
+            }
         }
-        const std::uint64_t Seed = Random();
-        TRandomGenerator Generator(Seed);
-        TGeneratorDrawer Program(Generator);
-        TRecordingDrawer Drawer(Program);
-        const TRunPlan Plan(Input);
-        const TRunOutcome Actual = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Plan.FastestForm()); });
-        TReplaySource Replay(Drawer.Log());
-        const TRunOutcome Expected = OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); });
-        // Every draw must be in range, as the definition assumes of its source, and all of them used.
-        const bool InRange = Replay.Faithful();
-        if (Actual != Expected || !InRange) {
-            ADD_FAILURE() << Describe(Input) << " seed " << Seed << ": reference " << Expected << ", program " << Actual
-                          << (InRange ? "" : "; draws out of range or not all used");
-            ++Failures;
-        }
-    }
+    });
 }
 
 } // namespace

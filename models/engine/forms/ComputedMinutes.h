@@ -4,6 +4,7 @@
 #pragma once
 
 #include "models/engine/RunPlan.h"
+#include "models/engine/served/ServedSteps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,8 @@ private:
 
     TWaitRule FRule;
     std::int32_t FMinServiceTime;
-    std::uint64_t FServiceValues; // how many values the service draw takes
+    TServingDraws FServing; // the service draws that serve anyone
+    bool FServesOften; // whether enough of them do to work out every minute's quotient
     std::uint32_t FQueue = 0; // 0 to 2^31 - 1
     std::uint32_t FBadMinutes = 0;
     std::vector<std::uint32_t> FQueues; // the queues of the piece being counted

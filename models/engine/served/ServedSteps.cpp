@@ -1,8 +1,11 @@
 #include "models/engine/served/ServedSteps.h"
 
+#include "models/ModelArithmetic.h"
 #include "models/engine/CpuDispatch.h"
 #include "models/engine/ServiceTime.h"
 #include "models/engine/served/RoundedQuotient.h"
+
+#include <algorithm>
 
 void ServedStepsPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)
@@ -53,6 +56,121 @@ __attribute__((target("avx2"))) void ServedStepsAvx2(std::int32_t DeskCount, std
 } // namespace
 
 #endif
+
+TServingDraws::TServingDraws(std::int32_t DeskCount, std::int32_t MinServiceTime)
+{
+    const std::uint64_t Desks = DeskCount < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(DeskCount))
+                                              : static_cast<std::uint64_t>(DeskCount);
+    const std::uint64_t Twice = 2 * Desks;
+    Offset = Bits(MinServiceTime) + static_cast<std::uint32_t>(Twice - 1);
+    Span = Twice == 0 ? 1 : std::min<std::uint64_t>(2 * Twice - 1, std::uint64_t {1} << 32);
+}
+
+void ServedStepsWhereFewPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const TServingDraws& Serving,
+                                 const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                                 std::uint32_t* Steps)
+{
+    for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+        std::uint32_t Served = 0;
+        if (Serving.Serves(ServiceIndices[Minute])) {
+            Served = static_cast<std::uint32_t>(
+                RoundedQuotient(DeskCount, ServiceTimeOf(MinServiceTime, ServiceIndices[Minute])));
+        }
+        Steps[Minute] = Arrivals[Minute] - Served;
+    }
+}
+
+#if defined(BANKQUEUE_AVX2)
+
+namespace {
+
+// The minutes of Found (bit K for minute First + K), whose draws serve someone, one at a time.
+void ServeFound(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* ServiceIndices,
+                std::size_t First, unsigned Found, std::uint32_t* Steps)
+{
+    for (; Found != 0; Found &= Found - 1) {
+        const std::size_t Minute = First + static_cast<std::size_t>(__builtin_ctz(Found));
+        Steps[Minute] -= static_cast<std::uint32_t>(
+            RoundedQuotient(DeskCount, ServiceTimeOf(MinServiceTime, ServiceIndices[Minute])));
+    }
+}
+
+// Eight minutes at a time: the arrivals stored as the steps, and the minutes whose draw serves found
+// by an unsigned comparison (x < Span as min(x, Span - 1) == x; Span < 2^32 wherever few serve, and
+// the portable code takes the other runs).
+__attribute__((target("avx2"))) void ServedStepsWhereFewAvx2(std::int32_t DeskCount, std::int32_t MinServiceTime,
+                                                             const TServingDraws& Serving,
+                                                             const std::uint32_t* Arrivals,
+                                                             const std::uint32_t* ServiceIndices, std::size_t Count,
+                                                             std::uint32_t* Steps)
+{
+    const __m256i Offset = _mm256_set1_epi32(static_cast<int>(Serving.Offset));
+    const __m256i Last = _mm256_set1_epi32(static_cast<int>(Serving.Span - 1));
+    std::size_t Minute = 0;
+    for (; Minute + 8 <= Count; Minute += 8) {
+        const __m256i Shifted
+            = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ServiceIndices + Minute)), Offset);
+        const __m256i Serves = _mm256_cmpeq_epi32(_mm256_min_epu32(Shifted, Last), Shifted);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Steps + Minute),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Arrivals + Minute)));
+        const auto Found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Serves)));
+        if (Found != 0) [[unlikely]] {
+            ServeFound(DeskCount, MinServiceTime, ServiceIndices, Minute, Found, Steps);
+        }
+    }
+    ServedStepsWhereFewPortable(DeskCount, MinServiceTime, Serving, Arrivals + Minute, ServiceIndices + Minute,
+                                Count - Minute, Steps + Minute);
+}
+
+#if defined(BANKQUEUE_AVX512)
+
+// Likewise sixteen minutes at a time, with the comparison as a mask.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void
+ServedStepsWhereFewAvx512(std::int32_t DeskCount, std::int32_t MinServiceTime, const TServingDraws& Serving,
+                          const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                          std::uint32_t* Steps)
+{
+    const __m512i Offset = _mm512_set1_epi32(static_cast<int>(Serving.Offset));
+    const __m512i Span = _mm512_set1_epi32(static_cast<int>(Serving.Span));
+    std::size_t Minute = 0;
+    for (; Minute + 16 <= Count; Minute += 16) {
+        const __m512i Shifted = _mm512_add_epi32(_mm512_loadu_si512(ServiceIndices + Minute), Offset);
+        const __mmask16 Serves = _mm512_cmplt_epu32_mask(Shifted, Span);
+        _mm512_storeu_si512(Steps + Minute, _mm512_loadu_si512(Arrivals + Minute));
+        if (Serves != 0) [[unlikely]] {
+            ServeFound(DeskCount, MinServiceTime, ServiceIndices, Minute, Serves, Steps);
+        }
+    }
+    ServedStepsWhereFewAvx2(DeskCount, MinServiceTime, Serving, Arrivals + Minute, ServiceIndices + Minute,
+                            Count - Minute, Steps + Minute);
+}
+
+#endif
+
+} // namespace
+
+#endif
+
+void ServedStepsWhereFew(std::int32_t DeskCount, std::int32_t MinServiceTime, const TServingDraws& Serving,
+                         const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                         std::uint32_t* Steps)
+{
+#if defined(BANKQUEUE_AVX2)
+    if (Serving.Span < (std::uint64_t {1} << 32)) {
+#if defined(BANKQUEUE_AVX512)
+        if (ProcessorHasAvx512()) {
+            ServedStepsWhereFewAvx512(DeskCount, MinServiceTime, Serving, Arrivals, ServiceIndices, Count, Steps);
+            return;
+        }
+#endif
+        if (ProcessorHasAvx2()) {
+            ServedStepsWhereFewAvx2(DeskCount, MinServiceTime, Serving, Arrivals, ServiceIndices, Count, Steps);
+            return;
+        }
+    }
+#endif
+    ServedStepsWhereFewPortable(DeskCount, MinServiceTime, Serving, Arrivals, ServiceIndices, Count, Steps);
+}
 
 void ServedSteps(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                  const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)

@@ -1,6 +1,7 @@
 // What each minute of the computed form adds to the queue, Arrivals - Served, for a block of minutes
-// at once: for runs where most service times serve someone, so that the quotient DeskCount /
-// ServiceTime is needed in most minutes and is cheaper four at a time than one at a time.
+// at once: where most service times serve someone, the quotient DeskCount / ServiceTime four at a time
+// for every minute (ServedSteps); where few do, the quotient only for the minutes that need it, found
+// many at a time (ServedStepsWhereFew).
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,35 @@ void ServedSteps(std::int32_t DeskCount, std::int32_t MinServiceTime, const std:
 // The portable version, for the test that holds the vector version to it.
 void ServedStepsPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps);
+
+// The service draws whose service time can serve anyone: |DeskCount / ServiceTime| <= 1/2 rounds to 0
+// (a tie at 1/2 goes to the even 0), so only service times of magnitude below Twice = 2 |DeskCount|
+// serve someone. Those are exactly the draws Index with (Index + Offset) mod 2^32 < Span.
+//
+// Why: with Offset = MinServiceTime + Twice - 1, (Index + Offset) mod 2^32 is (ServiceTime + Twice -
+// 1) mod 2^32. When Twice <= 2^31, ServiceTime + Twice - 1 runs over [-2^31 + Twice - 1, 2^31 + Twice
+// - 2], which holds each residue once; the service times in (-Twice, Twice) give [0, 2 Twice - 2], the
+// others the residues from 2 Twice - 1 on, so Span = 2 Twice - 1. When Twice > 2^31, Span is 2^32 and
+// every draw is taken, which gives the quotient, 0 where it must be.
+struct TServingDraws
+{
+    TServingDraws(std::int32_t DeskCount, std::int32_t MinServiceTime);
+
+    bool Serves(std::uint32_t Index) const { return std::uint64_t {Index + Offset} < Span; }
+
+    std::uint32_t Offset;
+    std::uint64_t Span; // 3 to 2^32 (1 with no desks)
+};
+
+// ServedSteps for a run where few service draws serve anyone: the steps are the arrivals but in the
+// minutes whose draw Serving.Serves, which are looked for eight or sixteen minutes at a time with the
+// vector code and get the quotient one at a time. Serving must be TServingDraws(DeskCount,
+// MinServiceTime). Steps may be Arrivals, not ServiceIndices.
+void ServedStepsWhereFew(std::int32_t DeskCount, std::int32_t MinServiceTime, const TServingDraws& Serving,
+                         const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                         std::uint32_t* Steps);
+
+// The portable version, for the test that holds the vector versions to it.
+void ServedStepsWhereFewPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const TServingDraws& Serving,
+                                 const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                                 std::uint32_t* Steps);

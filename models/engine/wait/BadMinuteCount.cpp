@@ -3,6 +3,7 @@
 #include "models/engine/CpuDispatch.h"
 #include "models/engine/ServiceTime.h"
 #include "models/engine/wait/BadMinuteLanes.h"
+#include "models/engine/wait/WideBadMinuteLanes.h"
 
 template <bool DesksNegative>
 std::uint32_t CountBadMinutesPortable(const TWaitRule& Rule, const std::uint32_t* Queues,
@@ -21,20 +22,42 @@ std::uint32_t CountBadMinutesPortable(const TWaitRule& Rule, const std::uint32_t
 
 namespace {
 
-template <bool DesksNegative, bool EmptyDecided>
-WAIT_LANES_TARGET std::uint32_t CountBadMinutesAvx2(const TWaitRule& Rule, const std::uint32_t* Queues,
-                                                    const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime,
-                                                    std::size_t Count)
+// The count with Lanes, a group at a time, and the minutes of the last part group one at a time.
+template <bool DesksNegative, class TLanes>
+__attribute__((always_inline)) inline std::uint32_t
+CountWithLanes(TLanes& Lanes, const TWaitRule& Rule, const std::uint32_t* Queues, const std::uint32_t* ServiceIndices,
+               std::int32_t MinServiceTime, std::size_t Count)
 {
-    TBadMinuteLanes<DesksNegative, EmptyDecided> Lanes(Rule, MinServiceTime);
     std::size_t Minute = 0;
-    for (; Minute + 4 <= Count; Minute += 4) {
+    for (; Minute + TLanes::GroupMinutes <= Count; Minute += TLanes::GroupMinutes) {
         Lanes.AddGroup(Queues + Minute, ServiceIndices + Minute);
     }
     return Lanes.Bad()
         + CountBadMinutesPortable<DesksNegative>(Rule, Queues + Minute, ServiceIndices + Minute, MinServiceTime,
                                                  Count - Minute);
 }
+
+template <bool DesksNegative, bool EmptyDecided>
+WAIT_LANES_TARGET std::uint32_t CountBadMinutesAvx2(const TWaitRule& Rule, const std::uint32_t* Queues,
+                                                    const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime,
+                                                    std::size_t Count)
+{
+    TBadMinuteLanes<DesksNegative, EmptyDecided> Lanes(Rule, MinServiceTime);
+    return CountWithLanes<DesksNegative>(Lanes, Rule, Queues, ServiceIndices, MinServiceTime, Count);
+}
+
+#if defined(BANKQUEUE_AVX512)
+
+template <bool DesksNegative, bool EmptyDecided>
+WIDE_LANES_TARGET std::uint32_t CountBadMinutesAvx512(const TWaitRule& Rule, const std::uint32_t* Queues,
+                                                      const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime,
+                                                      std::size_t Count)
+{
+    TWideBadMinuteLanes<DesksNegative, EmptyDecided> Lanes(Rule, MinServiceTime);
+    return CountWithLanes<DesksNegative>(Lanes, Rule, Queues, ServiceIndices, MinServiceTime, Count);
+}
+
+#endif
 
 } // namespace
 
@@ -44,6 +67,14 @@ template <bool DesksNegative>
 std::uint32_t CountBadMinutes(const TWaitRule& Rule, const std::uint32_t* Queues, const std::uint32_t* ServiceIndices,
                               std::int32_t MinServiceTime, std::size_t Count)
 {
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        if (!Rule.SignDecidesEmptyQueue()) {
+            return CountBadMinutesAvx512<DesksNegative, true>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
+        }
+        return CountBadMinutesAvx512<DesksNegative, false>(Rule, Queues, ServiceIndices, MinServiceTime, Count);
+    }
+#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         if (!Rule.SignDecidesEmptyQueue()) {

@@ -52,6 +52,8 @@ WAIT_LANES_TARGET inline __m256i BadLanesNearThreshold(__m128i Queue32, __m128i 
 template <bool DesksNegative, bool EmptyDecided> class TBadMinuteLanes
 {
 public:
+    static constexpr std::size_t GroupMinutes = 4;
+
     WAIT_LANES_TARGET TBadMinuteLanes(const TWaitRule& Rule, std::int32_t MinServiceTime)
         : FAllowed(_mm256_set1_epi64x(Rule.AllowedTimesDesks()))
         , FMin(_mm_set1_epi32(MinServiceTime))
