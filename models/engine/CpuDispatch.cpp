@@ -20,17 +20,13 @@ TVectorUnit ProcessorUnit()
 #endif
 }
 
-TVectorUnit Limit = TVectorUnit::Avx512;
+const TVectorUnit Processor = ProcessorUnit();
 
 } // namespace
 
-TVectorUnit VectorUnit()
-{
-    static const TVectorUnit Processor = ProcessorUnit();
-    return Processor < Limit ? Processor : Limit;
-}
+TVectorUnit CpuDispatch::Current = Processor;
 
 void LimitVectorUnit(TVectorUnit Widest)
 {
-    Limit = Widest;
+    CpuDispatch::Current = Processor < Widest ? Processor : Widest;
 }

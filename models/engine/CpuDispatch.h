@@ -19,9 +19,17 @@ enum class TVectorUnit {
     Avx512, // AVX-512 F, VL, BW and DQ, which every AVX-512 processor since Skylake has
 };
 
-// The widest unit the engine may use: the processor's (asked once), or narrower while a test has
-// capped it with LimitVectorUnit.
-TVectorUnit VectorUnit();
+namespace CpuDispatch {
+// The unit in use, found when the program starts (the portable code until then).
+extern TVectorUnit Current;
+} // namespace CpuDispatch
+
+// The widest unit the engine may use: the processor's, or narrower while a test has capped it with
+// LimitVectorUnit. Read for every batch of the engine's vector work, so it is a plain load.
+inline TVectorUnit VectorUnit()
+{
+    return CpuDispatch::Current;
+}
 
 // Caps VectorUnit at Widest until the next call; TVectorUnit::Avx512 lifts the cap. Only for the tests
 // that hold each version to the others on one processor, and never while a run is in progress.
