@@ -41,13 +41,13 @@ void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& 
             Count -= Taken;
             continue;
         }
-        FGenerator.Fill(FWords, BufferRounds);
+        const std::uint64_t* Words = NextWords();
         if (Count >= BatchSize) {
-            const std::size_t Written = DrawKernels::BatchDigits(FWords, BatchGroups, FPlan, PairIndices);
+            const std::size_t Written = DrawKernels::BatchDigits(Words, BatchGroups, FPlan, PairIndices);
             PairIndices += Written;
             Count -= Written;
         } else {
-            FPendingCount = DrawKernels::BatchDigits(FWords, BatchGroups, FPlan, FPending);
+            FPendingCount = DrawKernels::BatchDigits(Words, BatchGroups, FPlan, FPending);
             FPendingUsed = 0;
         }
     }
@@ -56,16 +56,16 @@ void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& 
 void TGeneratorDrawer::BatchBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t*& Out, std::size_t& Left)
 {
     if (Stream.Used == Stream.Count) {
-        FGenerator.Fill(FWords, BufferRounds);
+        const std::uint64_t* Words = NextWords();
         const std::uint32_t Reject = DrawKernels::StreamReject(Bound);
         if (Left >= std::size(Stream.Values)) {
             // Room for a whole batch: straight into Out.
-            const std::size_t Written = DrawKernels::ValuesBelow(FWords, BufferWords, Bound, Reject, Out);
+            const std::size_t Written = DrawKernels::ValuesBelow(Words, BufferWords, Bound, Reject, Out);
             Out += Written;
             Left -= Written;
             return;
         }
-        Stream.Count = DrawKernels::ValuesBelow(FWords, BufferWords, Bound, Reject, Stream.Values);
+        Stream.Count = DrawKernels::ValuesBelow(Words, BufferWords, Bound, Reject, Stream.Values);
         Stream.Used = 0;
     }
     const std::size_t Taken = std::min(Left, Stream.Count - Stream.Used);
@@ -80,16 +80,16 @@ void TGeneratorDrawer::BatchOfPairs(const TDrawRanges& Ranges, std::uint32_t*& A
 {
     TStream& Pending = FArrivalStream; // its Used and Count stand for both streams
     if (Pending.Used == Pending.Count) {
-        FGenerator.Fill(FWords, BufferRounds);
+        const std::uint64_t* Words = NextWords();
         if (Left >= std::size(Pending.Values)) {
             // Room for a whole batch: straight into the block.
-            const std::size_t Written = DrawKernels::PairsBelow(FWords, BufferWords, Ranges, Arrivals, ServiceIndices);
+            const std::size_t Written = DrawKernels::PairsBelow(Words, BufferWords, Ranges, Arrivals, ServiceIndices);
             Arrivals += Written;
             ServiceIndices += Written;
             Left -= Written;
             return;
         }
-        Pending.Count = DrawKernels::PairsBelow(FWords, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
+        Pending.Count = DrawKernels::PairsBelow(Words, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
         Pending.Used = 0;
     }
     const std::size_t Taken = std::min(Left, Pending.Count - Pending.Used);

@@ -42,10 +42,13 @@ public:
     // A range of one value takes no words (RunQueueModel.h).
     static constexpr bool SkipsOneValueDraws = true;
 
-    // Every batch of draws comes from one TRandomGenerator::Fill of BufferRounds rounds, its words
-    // taken in order.
-    static constexpr std::size_t BufferRounds = 4;
+    // Every batch of draws takes the words of BufferRounds rounds of the generator, in order. They come
+    // from a reservoir filled ReservoirRounds rounds at a time: a fill reloads and stores the streams'
+    // states, which a long fill pays once for many rounds (with AVX-512 a word costs about six times
+    // less in a fill of 64 rounds than in one of a round). The words are the same either way.
+    static constexpr std::size_t BufferRounds = 1;
     static constexpr std::size_t BufferWords = BufferRounds * TRandomGenerator::Streams;
+    static constexpr std::size_t ReservoirRounds = 64;
 
 private:
     static constexpr std::size_t BatchGroups = BufferWords / DrawKernels::GroupWords;
@@ -82,8 +85,23 @@ private:
     // The service draws of a request in two streams, once its arrivals are drawn.
     void StartServiceDraws();
 
+    // The next batch's BufferWords words.
+    const std::uint64_t* NextWords()
+    {
+        if (FReservoirUsed == ReservoirWords) {
+            FGenerator.Fill(FReservoir, ReservoirRounds);
+            FReservoirUsed = 0;
+        }
+        const std::uint64_t* Words = FReservoir + FReservoirUsed;
+        FReservoirUsed += BufferWords;
+        return Words;
+    }
+
+    static constexpr std::size_t ReservoirWords = ReservoirRounds * TRandomGenerator::Streams;
+
     TRandomGenerator& FGenerator;
-    std::uint64_t FWords[BufferWords] = {};
+    std::uint64_t FReservoir[ReservoirWords];
+    std::size_t FReservoirUsed = ReservoirWords; // empty
     DrawKernels::TDigitPlan FPlan {0, 0, 0};
     std::uint32_t FPending[BatchGroups * DrawKernels::MaxGroupDigits] = {};
     std::size_t FPendingUsed = 0;

@@ -24,25 +24,67 @@ typedef std::uint64_t TFourLanes __attribute__((vector_size(32)));
 typedef TFourLanes TStoredLanes __attribute__((aligned(8), may_alias));
 static_assert(alignof(TStoredLanes) == 8);
 
-// The eight streams side by side, four to a register, each stepped by XoshiroStep as in FillPortable.
+// Eight streams at a time, four to a register, each stepped by XoshiroStep as in FillPortable: two
+// registers are as many as AVX2's sixteen hold with the step's temporaries; the next eight streams'
+// words go into their own places of the same rounds.
 __attribute__((target("avx2"))) void FillAvx2(std::uint64_t (&State)[4][TRandomGenerator::Streams],
                                               std::uint64_t* Words, std::size_t Rounds)
 {
-    TStoredLanes* Rows = reinterpret_cast<TStoredLanes*>(&State[0][0]); // row I, half H at Rows[2 * I + H]
-    TFourLanes S0a = Rows[0], S0b = Rows[1], S1a = Rows[2], S1b = Rows[3];
-    TFourLanes S2a = Rows[4], S2b = Rows[5], S3a = Rows[6], S3b = Rows[7];
-    for (std::size_t R = 0; R < Rounds; ++R) {
-        TFourLanes OutA;
-        TFourLanes OutB;
-        XoshiroStep(OutA, S0a, S1a, S2a, S3a);
-        XoshiroStep(OutB, S0b, S1b, S2b, S3b);
-        TStoredLanes* Out = reinterpret_cast<TStoredLanes*>(Words + R * TRandomGenerator::Streams);
-        Out[0] = OutA;
-        Out[1] = OutB;
+    constexpr std::size_t Streams = TRandomGenerator::Streams;
+    for (std::size_t First = 0; First < Streams; First += 8) {
+        const auto Row = [&](std::size_t I, std::size_t Half) {
+            return reinterpret_cast<TStoredLanes*>(&State[I][First + 4 * Half]);
+        };
+        TFourLanes S0a = *Row(0, 0), S0b = *Row(0, 1), S1a = *Row(1, 0), S1b = *Row(1, 1);
+        TFourLanes S2a = *Row(2, 0), S2b = *Row(2, 1), S3a = *Row(3, 0), S3b = *Row(3, 1);
+        for (std::size_t R = 0; R < Rounds; ++R) {
+            TFourLanes OutA;
+            TFourLanes OutB;
+            XoshiroStep(OutA, S0a, S1a, S2a, S3a);
+            XoshiroStep(OutB, S0b, S1b, S2b, S3b);
+            TStoredLanes* Out = reinterpret_cast<TStoredLanes*>(Words + R * Streams + First);
+            Out[0] = OutA;
+            Out[1] = OutB;
+        }
+        *Row(0, 0) = S0a, *Row(0, 1) = S0b, *Row(1, 0) = S1a, *Row(1, 1) = S1b;
+        *Row(2, 0) = S2a, *Row(2, 1) = S2b, *Row(3, 0) = S3a, *Row(3, 1) = S3b;
     }
-    Rows[0] = S0a, Rows[1] = S0b, Rows[2] = S1a, Rows[3] = S1b;
-    Rows[4] = S2a, Rows[5] = S2b, Rows[6] = S3a, Rows[7] = S3b;
 }
+
+#if defined(BANKQUEUE_AVX512)
+
+// Eight streams' words, as TFourLanes for AVX-512.
+typedef std::uint64_t TEightLanes __attribute__((vector_size(64)));
+typedef TEightLanes TStoredEight __attribute__((aligned(8), may_alias));
+
+// All 32 streams at once, eight to a register: four registers stepped side by side, so that each
+// step's wait on the last one is filled by the others'. The rotations become single instructions.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void
+FillAvx512(std::uint64_t (&State)[4][TRandomGenerator::Streams], std::uint64_t* Words, std::size_t Rounds)
+{
+    constexpr std::size_t Streams = TRandomGenerator::Streams;
+    constexpr std::size_t Registers = Streams / 8;
+    static_assert(Registers == 4);
+    const auto Row
+        = [&](std::size_t I, std::size_t Part) { return reinterpret_cast<TStoredEight*>(&State[I][8 * Part]); };
+    TEightLanes S0[Registers], S1[Registers], S2[Registers], S3[Registers];
+    for (std::size_t Part = 0; Part < Registers; ++Part) {
+        S0[Part] = *Row(0, Part), S1[Part] = *Row(1, Part), S2[Part] = *Row(2, Part), S3[Part] = *Row(3, Part);
+    }
+    for (std::size_t R = 0; R < Rounds; ++R) {
+        TStoredEight* Out = reinterpret_cast<TStoredEight*>(Words + R * Streams);
+        for (std::size_t Part = 0; Part < Registers; ++Part) {
+            TEightLanes Word;
+            XoshiroStep(Word, S0[Part], S1[Part], S2[Part], S3[Part]);
+            Out[Part] = Word;
+        }
+    }
+    for (std::size_t Part = 0; Part < Registers; ++Part) {
+        *Row(0, Part) = S0[Part], *Row(1, Part) = S1[Part], *Row(2, Part) = S2[Part], *Row(3, Part) = S3[Part];
+    }
+}
+
+#endif
 
 #endif
 
@@ -77,6 +119,12 @@ bool TRandomGenerator::HasVectorFill()
 
 void TRandomGenerator::Fill(std::uint64_t* Words, std::size_t Rounds)
 {
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        FillAvx512(State, Words, Rounds);
+        return;
+    }
+#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         FillAvx2(State, Words, Rounds);

@@ -1,7 +1,10 @@
-// The program's pseudo-random generator: xoshiro256++ (Blackman and Vigna) in eight interleaved
-// streams. Single draws take the first stream; the queue model fills whole batches of words from all
-// eight at once, which lets a vector unit step them together. Each stream's 256-bit state comes from
-// splitmix64 outputs of the seed, the seeding the generator's authors recommend.
+// The program's pseudo-random generator: xoshiro256++ (Blackman and Vigna) in 32 interleaved streams.
+// Single draws take the first stream; the queue model fills whole batches of words from all 32 at
+// once, which lets a vector unit step them together. A stream's step waits on its previous step, so a
+// vector unit is kept busy only by several streams' registers at once: with AVX-512 the 32 streams are
+// four registers of eight, stepped side by side; with AVX2 two registers of four at a time. Each
+// stream's 256-bit state comes from splitmix64 outputs of the seed, the seeding the generator's authors
+// recommend.
 #pragma once
 
 #include "models/engine/draws/UniformBelow.h"
@@ -31,7 +34,7 @@ __attribute__((always_inline)) inline void XoshiroStep(TLane& Out, TLane& S0, TL
 class TRandomGenerator
 {
 public:
-    static constexpr std::size_t Streams = 8;
+    static constexpr std::size_t Streams = 32;
 
     TRandomGenerator() { Seed(0); }
     explicit TRandomGenerator(std::uint64_t SeedValue) { Seed(SeedValue); }
@@ -60,7 +63,7 @@ public:
     // The portable version of Fill, for the test that holds the vector version to it.
     void FillPortable(std::uint64_t* Words, std::size_t Rounds);
 
-    // True when Fill uses the AVX2 version on this processor.
+    // True when Fill uses a vector version on this processor.
     static bool HasVectorFill();
 
 private:
