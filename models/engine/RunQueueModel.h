@@ -27,17 +27,6 @@ concept QueueDrawer = requires(TDrawer& Drawer, const TPairIndexing& Indexing, c
     Drawer.DrawMinutes(Ranges, Out, Out, Count);
 };
 
-// A drawer that can draw a block in parts (TGeneratorDrawer::StartMinutes), as the program's own: the
-// computed form then draws each next block beside the queue's chain of the present one. A caller's
-// source is asked for each block's draws at once, in the definition's order with the run's minutes.
-template <class TDrawer>
-concept DrawsAhead = requires(TDrawer& Drawer, const TDrawRanges& Ranges, std::uint32_t* Out, std::size_t Count)
-{
-    Drawer.StartMinutes(Ranges, Out, Out, Count);
-    Drawer.DrawSome();
-    Drawer.FinishMinutes();
-};
-
 // A drawer whose draws over a range of one value take nothing from its source, as the program's own:
 // a run whose two draws both have one value then needs no draws at all, and is counted in closed form
 // (DeterminedQueue.h). A caller's source is asked for every draw, so its runs keep the minute loop.
@@ -88,33 +77,6 @@ std::uint32_t BadMinutesFromDraws(TMinutes Minutes, TDrawer& Drawer, const TDraw
     return Minutes.BadMinutes();
 }
 
-// The computed form with the next block drawn beside the chain of the present one, in two buffers
-// taken in turn: the same draws in the same order as BadMinutesFromDraws, and the same error, since a
-// block that draws a zero service time fails before any of its minutes runs.
-template <DrawsAhead TDrawer>
-std::uint32_t BadMinutesDrawnAhead(TComputedMinutes Minutes, TDrawer& Drawer, const TDrawRanges& Ranges,
-                                   std::size_t Left)
-{
-    std::uint32_t Arrivals[2][Block];
-    std::uint32_t ServiceIndices[2][Block];
-    const TBesideWork DrawSome {[](void* Context) { static_cast<TDrawer*>(Context)->DrawSome(); }, &Drawer};
-    std::size_t Count = Left < Block ? Left : Block;
-    Drawer.DrawMinutes(Ranges, Arrivals[0], ServiceIndices[0], Count);
-    for (std::size_t Present = 0;; Present = 1 - Present) {
-        Left -= Count;
-        const std::size_t Next = Left < Block ? Left : Block;
-        if (Next == 0) {
-            Minutes.RunDraws(Arrivals[Present], ServiceIndices[Present], Count);
-            break;
-        }
-        Drawer.StartMinutes(Ranges, Arrivals[1 - Present], ServiceIndices[1 - Present], Next);
-        Minutes.RunDraws(Arrivals[Present], ServiceIndices[Present], Count, DrawSome);
-        Drawer.FinishMinutes();
-        Count = Next;
-    }
-    return Minutes.BadMinutes();
-}
-
 } // namespace QueueRun
 
 // The queue model over Plan.SimulationTime minutes with draws from Drawer. Form must be supported by
@@ -150,11 +112,7 @@ template <QueueDrawer TDrawer> double RunQueueModel(const TRunPlan& Plan, TDrawe
             BadMinutes = QueueRun::BadMinutesFromDraws(TServiceTableMinutes(Plan), Drawer, Plan.Ranges, Minutes);
             break;
         case TMinuteForm::Computed:
-            if constexpr (DrawsAhead<TDrawer>) {
-                BadMinutes = QueueRun::BadMinutesDrawnAhead(TComputedMinutes(Plan), Drawer, Plan.Ranges, Minutes);
-            } else {
-                BadMinutes = QueueRun::BadMinutesFromDraws(TComputedMinutes(Plan), Drawer, Plan.Ranges, Minutes);
-            }
+            BadMinutes = QueueRun::BadMinutesFromDraws(TComputedMinutes(Plan), Drawer, Plan.Ranges, Minutes);
             break;
     }
     return ShareOfBadMinutes(BadMinutes, Plan.SimulationTime);

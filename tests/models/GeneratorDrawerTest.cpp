@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -392,58 +391,6 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, DrawerPairsAtOnce, testing::ValuesIn(PairClasses), CaseName);
-
-// A block drawn in parts, with any number of DrawSome calls between StartMinutes and FinishMinutes, gets
-// DrawMinutes' values from the same generator state, and leaves the drawer where DrawMinutes does: two
-// streams (both bounds wide, and the arrivals alone), pairs at once, and a block that fails.
-TEST(DrawerInParts, BlocksDrawnInPartsAsAtOnce)
-{
-    const TQueueSimInput Inputs[] = {
-        {2'000'000'000, 1, 2'000'000'000, 1, 0, 1}, // two streams
-        {-438740518, 1708743128, -2147483647 - 1, 1, 0, 1}, // two streams, both rejecting about half
-        {1, 1, 999, 1, 0, 1}, // arrivals alone
-        {6, 1, 49'999, 1, 0, 1}, // pairs at once
-        {3, -3, 2'000'000'000, 1, 0, 1}, // a zero service time to fail on, in two streams
-        {3, -3, 5, 1, 0, 1}, // and in pairs
-    };
-    int Failures = 0;
-    ForEachVectorUnit([&](TVectorUnit) {
-        for (const TQueueSimInput& Input : Inputs) {
-            SCOPED_TRACE(Input.MaxServiceTime);
-            const TDrawRanges Ranges(Input);
-            TRandomGenerator AtOnceGenerator(99);
-            TRandomGenerator InPartsGenerator(99);
-            TGeneratorDrawer AtOnce(AtOnceGenerator);
-            TGeneratorDrawer InParts(InPartsGenerator);
-            std::mt19937 Random(5);
-            for (const std::size_t Count :
-                 {std::size_t {2048}, std::size_t {1}, std::size_t {777}, std::size_t {2048}}) {
-                std::vector<std::uint32_t> Arrivals(Count), Services(Count), PartArrivals(Count), PartServices(Count);
-                bool AtOnceFailed = false;
-                bool InPartsFailed = false;
-                try {
-                    AtOnce.DrawMinutes(Ranges, Arrivals.data(), Services.data(), Count);
-                } catch (...) {
-                    AtOnceFailed = true;
-                }
-                InParts.StartMinutes(Ranges, PartArrivals.data(), PartServices.data(), Count);
-                for (std::uint32_t Call = Random() % 400; Call > 0; --Call) {
-                    InParts.DrawSome();
-                }
-                try {
-                    InParts.FinishMinutes();
-                } catch (...) {
-                    InPartsFailed = true;
-                }
-                EXPECT_EQ(InPartsFailed, AtOnceFailed);
-                Failures += AtOnceFailed ? 1 : 0;
-                EXPECT_EQ(PartArrivals, Arrivals);
-                EXPECT_EQ(PartServices, Services);
-            }
-        }
-    });
-    EXPECT_GE(Failures, 2); // both failing inputs failed under every unit
-}
 
 // The drawer's thresholds leave every value below P exactly floor(2^32 / P) of the 2^32 words, P the
 // bound of a stream or Base^K of a digit plan: exhaustive over the values, each value's words counted

@@ -418,9 +418,6 @@ TEST(SimulateQueueDifferential, QueuesSteeredOntoTheThreshold)
     });
 }
 
-// The program's drawer, recorded, still draws each next block beside the chain of the present one.
-static_assert(DrawsAhead<TRecordingDrawer<TGeneratorDrawer>>);
-
 TEST(SimulateQueueDifferential, ProgramDrawsReplayedOnTheReference)
 {
     ForEachVectorUnit([&](TVectorUnit) {

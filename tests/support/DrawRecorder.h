@@ -37,59 +37,28 @@ public:
     void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count)
     {
-        FBlock = {&Ranges, Arrivals, ServiceIndices, Count};
-        RecordAfter([&] { FInner.DrawMinutes(Ranges, Arrivals, ServiceIndices, Count); });
-    }
-
-    // The parts of a block drawn ahead, where the inner drawer has them; the block is logged when its
-    // draws are finished, as the run's minutes will take them.
-    void StartMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                      std::size_t Count) requires DrawsAhead<TInner>
-    {
-        FBlock = {&Ranges, Arrivals, ServiceIndices, Count};
-        FInner.StartMinutes(Ranges, Arrivals, ServiceIndices, Count);
-    }
-    void DrawSome() requires DrawsAhead<TInner> { FInner.DrawSome(); }
-    void FinishMinutes() requires DrawsAhead<TInner>
-    {
-        RecordAfter([&] { FInner.FinishMinutes(); });
-    }
-
-    const std::vector<std::uint32_t>& Log() const { return FLog; }
-
-private:
-    struct TBlock
-    {
-        const TDrawRanges* Ranges = nullptr;
-        const std::uint32_t* Arrivals = nullptr;
-        const std::uint32_t* ServiceIndices = nullptr;
-        std::size_t Count = 0;
-    };
-
-    // Draws (Draw) and logs the block's minutes, also when the drawing fails.
-    template <class TDraw> void RecordAfter(TDraw&& Draw)
-    {
+        const auto Record = [&] {
+            for (std::size_t Minute = 0; Minute < Count; ++Minute) {
+                FLog.push_back(Arrivals[Minute]);
+                FLog.push_back(ServiceIndices[Minute]);
+                if (ServiceIndices[Minute] == Ranges.ZeroServiceIndex) {
+                    break;
+                }
+            }
+        };
         try {
-            Draw();
+            FInner.DrawMinutes(Ranges, Arrivals, ServiceIndices, Count);
         } catch (...) {
             Record();
             throw;
         }
         Record();
     }
-    void Record()
-    {
-        for (std::size_t Minute = 0; Minute < FBlock.Count; ++Minute) {
-            FLog.push_back(FBlock.Arrivals[Minute]);
-            FLog.push_back(FBlock.ServiceIndices[Minute]);
-            if (FBlock.ServiceIndices[Minute] == FBlock.Ranges->ZeroServiceIndex) {
-                break;
-            }
-        }
-    }
 
+    const std::vector<std::uint32_t>& Log() const { return FLog; }
+
+private:
     TInner& FInner;
-    TBlock FBlock;
     std::vector<std::uint32_t> FLog;
 };
 

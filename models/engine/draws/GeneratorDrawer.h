@@ -24,21 +24,6 @@ public:
     void DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                      std::size_t Count);
 
-    // DrawMinutes in parts, so that a run can draw its next block beside the queue's chain of the
-    // present one: StartMinutes takes DrawMinutes' request, DrawSome draws one batch of it (one fill of
-    // the generator turned into values; nothing once the request is drawn), as often as the caller
-    // likes, and FinishMinutes draws the rest and then fails as DrawMinutes does on a zero service time.
-    // The values are DrawMinutes' own however many DrawSome calls come in between.
-    void StartMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                      std::size_t Count);
-    void DrawSome()
-    {
-        if (FRequest.Left > 0) {
-            DrawBatch();
-        }
-    }
-    void FinishMinutes();
-
     // A range of one value takes no words (RunQueueModel.h).
     static constexpr bool SkipsOneValueDraws = true;
 
@@ -60,30 +45,11 @@ private:
         std::size_t Used = 0;
         std::size_t Count = 0;
     };
-    // One batch of draws below Bound into Out: the values left over in Stream, or one fill's values,
-    // straight into Out when a whole batch fits and through Stream otherwise. Moves Out and Left on.
-    void BatchBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t*& Out, std::size_t& Left);
+    void FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count);
     // Likewise the pairs of DrawsPairsAtOnce, with the arrivals in FArrivalStream and the service
     // draws in FServiceStream, kept in step.
-    void BatchOfPairs(const TDrawRanges& Ranges, std::uint32_t*& Arrivals, std::uint32_t*& ServiceIndices,
-                      std::size_t& Left);
-
-    // What StartMinutes asked for and how far it is drawn: the pairs at once, or the arrivals and then
-    // the service draws, each a stream of its own.
-    struct TRequest
-    {
-        const TDrawRanges* Ranges = nullptr;
-        std::uint32_t* ServiceIndices = nullptr; // the block's, for the check of FinishMinutes
-        std::size_t Count = 0;
-        bool Pairs = false;
-        bool DrawingArrivals = false; // the arrivals of a request in two streams are still being drawn
-        std::uint32_t* Out = nullptr; // the next value, of the arrivals or the pairs' arrivals
-        std::uint32_t* OutServices = nullptr; // the next service draw, in the second stream or the pairs
-        std::size_t Left = 0; // values still to draw in the present part
-    };
-    void DrawBatch();
-    // The service draws of a request in two streams, once its arrivals are drawn.
-    void StartServiceDraws();
+    void FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                   std::size_t Count);
 
     // The next batch's BufferWords words.
     const std::uint64_t* NextWords()
@@ -108,5 +74,4 @@ private:
     std::size_t FPendingCount = 0;
     TStream FArrivalStream;
     TStream FServiceStream;
-    TRequest FRequest;
 };

@@ -50,12 +50,11 @@ SCALAR_LOOPS std::uint32_t Chain(std::uint32_t Queue, std::uint32_t* Queues, std
 // itself, two instructions a minute, and leaves most of the processor idle; the count, which waits on
 // nothing but the queues already stored, fills it. Lag keeps the count's vector loads of a group's
 // queues clear of the chain's stores still in flight, which could not be forwarded to them. The
-// minutes of a last part group are counted one at a time. Beside's steps come between groups, where the
-// processor runs them while the chain waits on itself. Returns the last queue.
+// minutes of a last part group are counted one at a time. Returns the last queue.
 template <bool DesksNegative, class TLanes>
 __attribute__((always_inline)) inline std::uint32_t
 ChainBeside(TLanes&& Lanes, std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
-            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad, TBesideWork Beside)
+            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
     constexpr std::size_t Lag = 64;
     constexpr std::size_t Group = std::remove_reference_t<TLanes>::GroupMinutes;
@@ -68,9 +67,6 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, std::uint32_t* Queues, std::siz
         if (Minute >= Lag) {
             Lanes.AddGroup(Queues + Counted, ServiceIndices + Counted);
             Counted += Group;
-        }
-        if (Beside.Step != nullptr && (Minute + Group) % TComputedMinutes::BesideEvery == 0) {
-            Beside.Step(Beside.Context);
         }
     }
     for (; Minute < Minutes; ++Minute) {
@@ -88,11 +84,10 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, std::uint32_t* Queues, std::siz
 template <bool DesksNegative, bool EmptyDecided>
 SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t
 ChainBesideCountAvx2(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
-                     const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
-                     TBesideWork Beside)
+                     const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
     return ChainBeside<DesksNegative>(TBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue, Queues,
-                                      Minutes, Rule, ServiceIndices, MinServiceTime, Bad, Beside);
+                                      Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
 }
 
 #if defined(BANKQUEUE_AVX512)
@@ -100,43 +95,39 @@ ChainBesideCountAvx2(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Min
 template <bool DesksNegative, bool EmptyDecided>
 SCALAR_LOOPS WIDE_LANES_TARGET std::uint32_t
 ChainBesideCountAvx512(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
-                       const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
-                       TBesideWork Beside)
+                       const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
     return ChainBeside<DesksNegative>(TWideBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue,
-                                      Queues, Minutes, Rule, ServiceIndices, MinServiceTime, Bad, Beside);
+                                      Queues, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
 }
 
 #endif
 
 #endif
 
-// Chain over a piece, and its bad minutes added to Bad: beside the chain, with Beside's steps, where the
-// processor has a vector count; after it, and without them, otherwise.
+// Chain over a piece, and its bad minutes added to Bad: beside the chain where the processor has a
+// vector count, after it otherwise.
 template <bool DesksNegative>
 std::uint32_t ChainAndCount(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
-                            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
-                            TBesideWork Beside)
+                            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
-    using TVectorChain = std::uint32_t (*)(std::uint32_t, std::uint32_t*, std::size_t, const TWaitRule&,
-                                           const std::uint32_t*, std::int32_t, std::uint32_t&, TBesideWork);
-    TVectorChain VectorChain = nullptr;
     const bool EmptyDecided = !Rule.SignDecidesEmptyQueue();
-#if defined(BANKQUEUE_AVX2)
-    if (ProcessorHasAvx2()) {
-        VectorChain
-            = EmptyDecided ? &ChainBesideCountAvx2<DesksNegative, true> : &ChainBesideCountAvx2<DesksNegative, false>;
-    }
-#endif
 #if defined(BANKQUEUE_AVX512)
     if (ProcessorHasAvx512()) {
-        VectorChain = EmptyDecided ? &ChainBesideCountAvx512<DesksNegative, true>
-                                   : &ChainBesideCountAvx512<DesksNegative, false>;
+        return EmptyDecided ? ChainBesideCountAvx512<DesksNegative, true>(Queue, Queues, Minutes, Rule, ServiceIndices,
+                                                                          MinServiceTime, Bad)
+                            : ChainBesideCountAvx512<DesksNegative, false>(Queue, Queues, Minutes, Rule, ServiceIndices,
+                                                                           MinServiceTime, Bad);
     }
 #endif
-    if (VectorChain != nullptr) {
-        return VectorChain(Queue, Queues, Minutes, Rule, ServiceIndices, MinServiceTime, Bad, Beside);
+#if defined(BANKQUEUE_AVX2)
+    if (ProcessorHasAvx2()) {
+        return EmptyDecided ? ChainBesideCountAvx2<DesksNegative, true>(Queue, Queues, Minutes, Rule, ServiceIndices,
+                                                                        MinServiceTime, Bad)
+                            : ChainBesideCountAvx2<DesksNegative, false>(Queue, Queues, Minutes, Rule, ServiceIndices,
+                                                                         MinServiceTime, Bad);
     }
+#endif
     static_cast<void>(EmptyDecided);
     Queue = Chain(Queue, Queues, Minutes);
     Bad += CountBadMinutes<DesksNegative>(Rule, Queues, ServiceIndices, MinServiceTime, Minutes);
@@ -156,16 +147,15 @@ TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
 {
 }
 
-void TComputedMinutes::RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
-                                TBesideWork Beside)
+void TComputedMinutes::RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count)
 {
-    FQueue = FRule.DeskCount() < 0 ? RunDrawsFor<true>(Arrivals, ServiceIndices, Count, FQueue, Beside)
-                                   : RunDrawsFor<false>(Arrivals, ServiceIndices, Count, FQueue, Beside);
+    FQueue = FRule.DeskCount() < 0 ? RunDrawsFor<true>(Arrivals, ServiceIndices, Count, FQueue)
+                                   : RunDrawsFor<false>(Arrivals, ServiceIndices, Count, FQueue);
 }
 
 template <bool DesksNegative>
 std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices,
-                                            std::size_t Count, std::uint32_t Queue, TBesideWork Beside)
+                                            std::size_t Count, std::uint32_t Queue)
 {
     const std::int32_t DeskCount = FRule.DeskCount();
     std::uint32_t* Queues = FQueues.data();
@@ -178,8 +168,8 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
         } else {
             ServedStepsWhereFew(DeskCount, FMinServiceTime, FServing, Arrivals, ServiceIndices, Minutes, Queues);
         }
-        Queue = ChainAndCount<DesksNegative>(Queue, Queues, Minutes, FRule, ServiceIndices, FMinServiceTime,
-                                             FBadMinutes, Beside);
+        Queue
+            = ChainAndCount<DesksNegative>(Queue, Queues, Minutes, FRule, ServiceIndices, FMinServiceTime, FBadMinutes);
         Arrivals += Minutes;
         ServiceIndices += Minutes;
         Count -= Minutes;

@@ -10,34 +10,20 @@
 #include <cstdint>
 #include <vector>
 
-// Work a run has done beside the queue's chain, a little at a time: drawing its next block
-// (RunQueueModel.h). Step(Context) is called every BesideEvery minutes of the chain.
-struct TBesideWork
-{
-    void (*Step)(void* Context) = nullptr;
-    void* Context = nullptr;
-};
-
 class TComputedMinutes
 {
 public:
     // Plan.Ranges.DeskCount must not be 0.
     explicit TComputedMinutes(const TRunPlan& Plan);
 
-    // Runs Count minutes of the two draws, with no zero service time among them, and Beside's steps
-    // beside them where the processor has a vector count (the caller finishes what they leave).
-    void RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
-                  TBesideWork Beside = {});
-
-    // Often enough for the draws of a block to be drawn beside the chain of one: a step draws at least
-    // 32 words, which hold at least 16 minutes' draws but where both draws reject about half their words.
-    static constexpr std::size_t BesideEvery = 16;
+    // Runs Count minutes of the two draws, with no zero service time among them.
+    void RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count);
     std::uint32_t BadMinutes() const { return FBadMinutes; }
 
 private:
     template <bool DesksNegative>
     std::uint32_t RunDrawsFor(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
-                              std::uint32_t Queue, TBesideWork Beside);
+                              std::uint32_t Queue);
 
     static constexpr std::size_t Piece = 2048; // minutes whose queues are kept for the wait rule at once
 
