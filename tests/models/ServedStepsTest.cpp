@@ -32,6 +32,12 @@ const TServedCase ServedCases[] = {
     {"LargestDesks", 2147483647, -1000, 2000},
     {"WideServiceTimes", 1'000'000, 1, 1'999'999'998u},
     {"EveryServiceTime", -1'339'545'777, 1, 0xFFFFFFFEu},
+    // Quotients near half-integers with large service times: 5 * 2^19 / 2^20 is 2.5 exactly, which
+    // rounds to 2, the others a little off it; and the largest quotients with service times of 2^11 and
+    // more.
+    {"TiesAtLargeServiceTimes", 5 << 19, 1 << 20, 40},
+    {"LargestQuotientsOfTheSinglePrecisionPath", -2147483647 - 1, 2030, 40},
+    {"MostNegativeDesksOverLargeTimes", -2147483647 - 1, -2147483647 - 1, 5000},
 };
 
 class ServedStepsTest : public testing::TestWithParam<TServedCase>
