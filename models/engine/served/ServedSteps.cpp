@@ -124,79 +124,6 @@ __attribute__((target("avx2"))) void ServedStepsWhereFewAvx2(std::int32_t DeskCo
 
 #if defined(BANKQUEUE_AVX512)
 
-#define SERVED_AVX512_TARGET __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq")))
-
-// Served for sixteen minutes at once without the double division, whose throughput bounds the AVX2
-// version: a single-precision quotient rounded to an integer K, then RoundedQuotient's exact
-// correction of K in 64-bit lanes. Only for service times of magnitude at least 2^11; the caller
-// takes the double division for the others.
-//
-// Why K is close enough: with x = DeskCount / ServiceTime, |x| <= 2^31 / 2^11 = 2^20. The two
-// conversions to single precision and the division each round with a relative error of at most
-// 2^-24, so the quotient is within |x| * (3 * 2^-24 + 2^-46) < 0.19 of x, and any integer K nearest
-// to it is within 0.69 of x. So the remainder DeskCount - K * ServiceTime is exact in 64 bits and,
-// as in RoundedQuotient, comparing twice it (with the sign of ServiceTime) with |ServiceTime| moves K
-// to the rounding of x, ties to the even integer.
-SERVED_AVX512_TARGET inline __m512i CorrectedHalf(__m256i Desks, __m256i ServiceTimes, __m256i Candidates)
-{
-    const __mmask8 All = 0xFF;
-    const __m512i Times = _mm512_maskz_cvtepi32_epi64(All, ServiceTimes);
-    const __m512i K = _mm512_maskz_cvtepi32_epi64(All, Candidates);
-    const __m512i Remainder
-        = _mm512_sub_epi64(_mm512_maskz_cvtepi32_epi64(All, Desks), _mm512_maskz_mul_epi32(All, K, Times));
-    const __m512i Sign = _mm512_maskz_srai_epi64(All, Times, 63);
-    const __m512i Magnitude = _mm512_maskz_abs_epi64(All, Times);
-    const __m512i F = _mm512_sub_epi64(_mm512_xor_si512(Remainder, Sign), Sign);
-    const __m512i TwiceF = _mm512_add_epi64(F, F);
-    const __m512i NegativeMagnitude = _mm512_sub_epi64(_mm512_setzero_si512(), Magnitude);
-    const __mmask8 Odd = _mm512_test_epi64_mask(K, _mm512_set1_epi64(1));
-    const __mmask8 Up = _kor_mask8(_mm512_cmpgt_epi64_mask(TwiceF, Magnitude),
-                                   _kand_mask8(_mm512_cmpeq_epi64_mask(TwiceF, Magnitude), Odd));
-    const __mmask8 Down = _kor_mask8(_mm512_cmplt_epi64_mask(TwiceF, NegativeMagnitude),
-                                     _kand_mask8(_mm512_cmpeq_epi64_mask(TwiceF, NegativeMagnitude), Odd));
-    const __m512i One = _mm512_set1_epi64(1);
-    const __m512i Raised = _mm512_mask_add_epi64(K, Up, K, One);
-    return _mm512_mask_sub_epi64(Raised, Down, Raised, One);
-}
-
-// The steps of eight minutes with service times Times (all of magnitude 2^11 or more) into Out.
-SERVED_AVX512_TARGET inline void LargeTimeSteps(__m256 DesksSingle, __m256i Desks, __m256i Times,
-                                                const std::uint32_t* Arrived, std::uint32_t* Out)
-{
-    const __m256i Candidates = _mm256_cvtps_epi32(_mm256_div_ps(DesksSingle, _mm256_cvtepi32_ps(Times)));
-    const __m256i Served = _mm512_maskz_cvtepi64_epi32(0xFF, CorrectedHalf(Desks, Times, Candidates));
-    const __m256i Arrivals = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Arrived));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm256_sub_epi32(Arrivals, Served));
-}
-
-SERVED_AVX512_TARGET void ServedStepsAvx512(std::int32_t DeskCount, std::int32_t MinServiceTime,
-                                            const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices,
-                                            std::size_t Count, std::uint32_t* Steps)
-{
-    const __m256i Min = _mm256_set1_epi32(MinServiceTime);
-    const __m256 DesksSingle = _mm256_set1_ps(static_cast<float>(DeskCount));
-    const __m256i Desks = _mm256_set1_epi32(DeskCount);
-    const __m256i Smallest = _mm256_set1_epi32(1 << 11);
-    std::size_t Minute = 0;
-    for (; Minute + 16 <= Count; Minute += 16) {
-        const __m256i LowTimes
-            = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ServiceIndices + Minute)), Min);
-        const __m256i HighTimes
-            = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ServiceIndices + Minute + 8)), Min);
-        // |ServiceTime| >= 2^11, read unsigned so that -2^31 counts as large.
-        const __mmask8 Large = _kand_mask8(_mm256_cmpge_epu32_mask(_mm256_abs_epi32(LowTimes), Smallest),
-                                           _mm256_cmpge_epu32_mask(_mm256_abs_epi32(HighTimes), Smallest));
-        if (!_kortestc_mask8_u8(Large, Large)) [[unlikely]] {
-            ServedStepsAvx2(DeskCount, MinServiceTime, Arrivals + Minute, ServiceIndices + Minute, 16, Steps + Minute);
-            continue;
-        }
-        LargeTimeSteps(DesksSingle, Desks, LowTimes, Arrivals + Minute, Steps + Minute);
-        LargeTimeSteps(DesksSingle, Desks, HighTimes, Arrivals + Minute + 8, Steps + Minute + 8);
-    }
-    ServedStepsAvx2(DeskCount, MinServiceTime, Arrivals + Minute, ServiceIndices + Minute, Count - Minute,
-                    Steps + Minute);
-}
-
 // Likewise sixteen minutes at a time, with the comparison as a mask.
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void
 ServedStepsWhereFewAvx512(std::int32_t DeskCount, std::int32_t MinServiceTime, const TServingDraws& Serving,
@@ -248,12 +175,6 @@ void ServedStepsWhereFew(std::int32_t DeskCount, std::int32_t MinServiceTime, co
 void ServedSteps(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                  const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)
 {
-#if defined(BANKQUEUE_AVX512)
-    if (ProcessorHasAvx512()) {
-        ServedStepsAvx512(DeskCount, MinServiceTime, Arrivals, ServiceIndices, Count, Steps);
-        return;
-    }
-#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         ServedStepsAvx2(DeskCount, MinServiceTime, Arrivals, ServiceIndices, Count, Steps);
