@@ -5,7 +5,6 @@
 #include "models/engine/CpuDispatch.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 inline const char* VectorUnitName(TVectorUnit Unit)
