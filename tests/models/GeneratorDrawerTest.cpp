@@ -401,7 +401,9 @@ class KernelBatch : public testing::TestWithParam<std::size_t>
 // words a step, and the last four of such a batch alone), followed in memory by words that every bound
 // accepts: the kernels give the portable values of the batch's own words, and write nothing past
 // OutputRoom(WordCount), whose last places a batch writes when it accepts every half (a bound of 2^31,
-// 4 x 8 pairs). The other bounds reject a few halves (2^32 - 1 pairs) or nearly half of them.
+// 4 x 8 pairs). The other bounds reject a few halves (2^32 - 1 pairs) or nearly half of them. The
+// digits likewise, within the room of groups without a rejected word, with and without one in the
+// last group (base 55 rejects a word of 0, base 2048 none).
 TEST_P(KernelBatch, ValuesOfItsOwnWordsWithinItsRoom)
 {
     ForEachVectorUnit([&](TVectorUnit) {
@@ -414,8 +416,8 @@ TEST_P(KernelBatch, ValuesOfItsOwnWordsWithinItsRoom)
         const std::size_t Room = DrawKernels::OutputRoom(WordCount);
         constexpr std::uint32_t Canary = 0xFFFFFFFFu; // above every value, and the vector code's unused lanes are 0
         const auto Output = [&] { return std::vector<std::uint32_t>(Room + 16, Canary); };
-        const auto Kept = [&](const std::vector<std::uint32_t>& Out) {
-            return std::all_of(Out.begin() + static_cast<std::ptrdiff_t>(Room), Out.end(),
+        const auto Kept = [&](const std::vector<std::uint32_t>& Out, std::size_t Written) {
+            return std::all_of(Out.begin() + static_cast<std::ptrdiff_t>(Written), Out.end(),
                                [&](std::uint32_t Value) { return Value == Canary; });
         };
         const auto Head = [](std::vector<std::uint32_t> Out, std::size_t Count) {
@@ -430,7 +432,23 @@ TEST_P(KernelBatch, ValuesOfItsOwnWordsWithinItsRoom)
             const std::size_t Count = DrawKernels::ValuesBelow(Words.data(), WordCount, Bound, Reject, Vector.data());
             ASSERT_EQ(Count, DrawKernels::ValuesBelowPortable(Words.data(), WordCount, Bound, Reject, Portable.data()));
             EXPECT_EQ(Head(Vector, Count), Head(Portable, Count));
-            EXPECT_TRUE(Kept(Vector));
+            EXPECT_TRUE(Kept(Vector, Room));
+        }
+        for (const std::uint32_t Base : {55u, 2048u}) {
+            SCOPED_TRACE(testing::Message() << "digits of base " << Base);
+            const DrawKernels::TDigitPlan Plan = DrawKernels::PlanDigits(Base);
+            const std::size_t Groups = WordCount / DrawKernels::GroupWords;
+            const std::size_t DigitRoom = Groups * 2 * DrawKernels::GroupWords * Plan.Digits;
+            std::vector<std::uint32_t> Vector(DigitRoom + 16, Canary);
+            std::vector<std::uint32_t> Portable(Vector.size(), Canary);
+            std::vector<std::uint64_t> Rejecting = Words;
+            Rejecting[WordCount - 1] = 0; // in the last group, rejected whenever the plan rejects at all
+            for (const std::vector<std::uint64_t>* Batch : {&Words, &Rejecting}) {
+                const std::size_t Count = DrawKernels::BatchDigits(Batch->data(), Groups, Plan, Vector.data());
+                ASSERT_EQ(Count, DrawKernels::BatchDigitsPortable(Batch->data(), Groups, Plan, Portable.data()));
+                EXPECT_EQ(Head(Vector, Count), Head(Portable, Count));
+                EXPECT_TRUE(Kept(Vector, DigitRoom));
+            }
         }
         for (const auto& [ArrivalValues, ServiceValues] :
              {std::pair {4u, 8u}, std::pair {65'535u, 65'537u}, std::pair {3u, 715'827'883u}}) {
@@ -448,8 +466,8 @@ TEST_P(KernelBatch, ValuesOfItsOwnWordsWithinItsRoom)
                                                       PortableServices.data()));
             EXPECT_EQ(Head(Arrivals, Count), Head(PortableArrivals, Count));
             EXPECT_EQ(Head(Services, Count), Head(PortableServices, Count));
-            EXPECT_TRUE(Kept(Arrivals));
-            EXPECT_TRUE(Kept(Services));
+            EXPECT_TRUE(Kept(Arrivals, Room));
+            EXPECT_TRUE(Kept(Services, Room));
         }
     });
 }

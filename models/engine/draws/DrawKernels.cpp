@@ -228,6 +228,46 @@ StorePacked(std::uint32_t* Out, __mmask16 Accepted, __m512i Values)
     _mm512_storeu_si512(Out, _mm512_maskz_compress_epi32(Accepted, Values));
 }
 
+// BatchDigitsAvx2, two groups to a zmm register, each group's digits stored in its own place as the
+// order of GroupDigitsPortable has them; when either group has a rejected word, both are redone by the
+// portable code. An odd last group is left to BatchDigitsAvx2.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) std::size_t
+BatchDigitsAvx512(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan, std::uint32_t* Out)
+{
+    const __m512i Base = _mm512_set1_epi64(Plan.Base);
+    const __m512i Reject = _mm512_set1_epi32(static_cast<int>(Plan.Reject));
+    const std::size_t GroupDigits = 2 * GroupWords * Plan.Digits;
+    std::uint32_t* const Start = Out;
+    std::size_t Group = 0;
+    for (; Group + 2 <= Groups; Group += 2, Words += WideStepWords) {
+        const __m512i Input = _mm512_loadu_si512(Words);
+        __m512i Low = _mm512_mul_epu32(Input, Base);
+        __m512i High = _mm512_mul_epu32(_mm512_shuffle_epi32(Input, _MM_PERM_DDBB), Base);
+        for (unsigned Digit = 0;; ++Digit) {
+            const __m512i Digits = _mm512_mask_shuffle_epi32(High, 0x5555, Low, _MM_PERM_DDBB);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 8 * Digit), _mm512_castsi512_si256(Digits));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + GroupDigits + 8 * Digit),
+                                _mm512_extracti64x4_epi64(Digits, 1));
+            if (Digit + 1 == Plan.Digits) {
+                break;
+            }
+            Low = _mm512_mul_epu32(Low, Base);
+            High = _mm512_mul_epu32(High, Base);
+        }
+        const __m512i Residuals = _mm512_mask_shuffle_epi32(Low, 0xAAAA, High, _MM_PERM_CCAA);
+        if (_mm512_cmp_epu32_mask(Residuals, Reject, _MM_CMPINT_LT) == 0) [[likely]] {
+            Out += 2 * GroupDigits;
+        } else {
+            Out += GroupDigitsPortable(Words, Plan, Out);
+            Out += GroupDigitsPortable(Words + GroupWords, Plan, Out);
+        }
+    }
+    if (Group < Groups) {
+        Out += BatchDigitsAvx2(Words, 1, Plan, Out);
+    }
+    return static_cast<std::size_t>(Out - Start);
+}
+
 // ValuesBelowPortable, sixteen halves at a time: the accepted lanes as a mask, and their values packed
 // with a compress.
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,popcnt"))) std::size_t
@@ -325,6 +365,11 @@ std::size_t GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Pl
 
 std::size_t BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan, std::uint32_t* Out)
 {
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        return BatchDigitsAvx512(Words, Groups, Plan, Out);
+    }
+#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return BatchDigitsAvx2(Words, Groups, Plan, Out);

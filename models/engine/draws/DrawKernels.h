@@ -55,7 +55,9 @@ TDigitPlan PlanDigits(std::uint32_t Base);
 // the group is rejected, the accepted words' digits one word after another instead. Returns how
 // many it wrote.
 std::size_t GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Plan, std::uint32_t* Out);
-// Groups groups one after another, with the vector code where the processor has it.
+// Groups groups one after another, with the vector code where the processor has it. Out needs room
+// for the digits of Groups groups without a rejected word, Groups * 2 * GroupWords * Plan.Digits: the
+// vector code writes a group's (or two groups') digits in full before it knows whether to keep them.
 std::size_t BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan, std::uint32_t* Out);
 std::size_t BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
                                 std::uint32_t* Out);
