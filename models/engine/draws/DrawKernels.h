@@ -26,9 +26,9 @@
 //   multiply-and-reject draws on 32-bit words, in the same order of halves; a rejected word is
 //   simply skipped, which is the method's redraw.
 //
-// All are computed four 64-bit words at a time with AVX2 where the processor has it, the streams and
-// the pairs eight at a time with AVX-512 where it has that, and by the portable code otherwise; every
-// version gives the same values in the same order.
+// All are computed four 64-bit words at a time with AVX2 where the processor has it, eight at a time
+// with AVX-512 where it has that, and by the portable code otherwise; every version gives the same
+// values in the same order.
 #pragma once
 
 #include "models/engine/RunPlan.h"
