@@ -339,6 +339,13 @@ class DrawerPairsAtOnce : public testing::TestWithParam<TPairClass>
 {
 };
 
+// The ranges of minutes with ArrivalValues arrival counts and ServiceValues service draws.
+TDrawRanges PairRanges(std::uint32_t ArrivalValues, std::uint32_t ServiceValues)
+{
+    return TDrawRanges(TQueueSimInput {1 + static_cast<std::int32_t>(ServiceValues), 1,
+                                       static_cast<std::int32_t>(ArrivalValues - 1), 1, 0, 1});
+}
+
 // The same generator words give RandomBelow's values below Pairs = ArrivalValues * ServiceValues, each
 // split into arrivals Value / ServiceValues and service draw Value % ServiceValues; and the vector
 // and portable batches agree.
@@ -346,13 +353,7 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
 {
     ForEachVectorUnit([&](TVectorUnit) {
         const TPairClass& Class = GetParam();
-        const TQueueSimInput Input {1 + static_cast<std::int32_t>(Class.ServiceValues),
-                                    1,
-                                    static_cast<std::int32_t>(Class.ArrivalValues - 1),
-                                    1,
-                                    0,
-                                    1};
-        const TDrawRanges Ranges(Input);
+        const TDrawRanges Ranges = PairRanges(Class.ArrivalValues, Class.ServiceValues);
         ASSERT_TRUE(DrawKernels::DrawsPairsAtOnce(Ranges));
         const std::uint32_t Pairs = Class.ArrivalValues * Class.ServiceValues;
         constexpr std::uint64_t Seed = 20261225;
@@ -391,6 +392,87 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, DrawerPairsAtOnce, testing::ValuesIn(PairClasses), CaseName);
+
+class KernelBatch : public testing::TestWithParam<std::size_t>
+{
+};
+
+// A batch of WordCount words, an odd number of groups among them (the AVX-512 versions take eight
+// words a step, and the last four of such a batch alone), followed in memory by words that every bound
+// accepts: the kernels give the portable values of the batch's own words, and write nothing past
+// OutputRoom(WordCount), whose last places a batch writes when it accepts every half (a bound of 2^31,
+// 4 x 8 pairs). The other bounds reject a few halves (2^32 - 1 pairs) or nearly half of them. The
+// digits likewise, within the room of groups without a rejected word, with and without one in the
+// last group (base 55 rejects a word of 0, base 2048 none).
+TEST_P(KernelBatch, ValuesOfItsOwnWordsWithinItsRoom)
+{
+    ForEachVectorUnit([&](TVectorUnit) {
+        const std::size_t WordCount = GetParam();
+        TRandomGenerator Generator(WordCount);
+        std::vector<std::uint64_t> Words(WordCount + DrawKernels::GroupWords, ~std::uint64_t {0});
+        for (std::size_t Word = 0; Word < WordCount; ++Word) {
+            Words[Word] = Generator.Next();
+        }
+        const std::size_t Room = DrawKernels::OutputRoom(WordCount);
+        constexpr std::uint32_t Canary = 0xFFFFFFFFu; // above every value, and the vector code's unused lanes are 0
+        const auto Output = [&] { return std::vector<std::uint32_t>(Room + 16, Canary); };
+        const auto Kept = [&](const std::vector<std::uint32_t>& Out, std::size_t Written) {
+            return std::all_of(Out.begin() + static_cast<std::ptrdiff_t>(Written), Out.end(),
+                               [&](std::uint32_t Value) { return Value == Canary; });
+        };
+        const auto Head = [](std::vector<std::uint32_t> Out, std::size_t Count) {
+            Out.resize(Count);
+            return Out;
+        };
+        for (const std::uint32_t Bound : {0x80000000u, 3u, 0x80000001u}) {
+            SCOPED_TRACE(Bound);
+            const std::uint32_t Reject = DrawKernels::StreamReject(Bound);
+            std::vector<std::uint32_t> Vector = Output();
+            std::vector<std::uint32_t> Portable = Output();
+            const std::size_t Count = DrawKernels::ValuesBelow(Words.data(), WordCount, Bound, Reject, Vector.data());
+            ASSERT_EQ(Count, DrawKernels::ValuesBelowPortable(Words.data(), WordCount, Bound, Reject, Portable.data()));
+            EXPECT_EQ(Head(Vector, Count), Head(Portable, Count));
+            EXPECT_TRUE(Kept(Vector, Room));
+        }
+        for (const std::uint32_t Base : {55u, 2048u}) {
+            SCOPED_TRACE(testing::Message() << "digits of base " << Base);
+            const DrawKernels::TDigitPlan Plan = DrawKernels::PlanDigits(Base);
+            const std::size_t Groups = WordCount / DrawKernels::GroupWords;
+            const std::size_t DigitRoom = Groups * 2 * DrawKernels::GroupWords * Plan.Digits;
+            std::vector<std::uint32_t> Vector(DigitRoom + 16, Canary);
+            std::vector<std::uint32_t> Portable(Vector.size(), Canary);
+            std::vector<std::uint64_t> Rejecting = Words;
+            Rejecting[WordCount - 1] = 0; // in the last group, rejected whenever the plan rejects at all
+            for (const std::vector<std::uint64_t>* Batch : {&Words, &Rejecting}) {
+                const std::size_t Count = DrawKernels::BatchDigits(Batch->data(), Groups, Plan, Vector.data());
+                ASSERT_EQ(Count, DrawKernels::BatchDigitsPortable(Batch->data(), Groups, Plan, Portable.data()));
+                EXPECT_EQ(Head(Vector, Count), Head(Portable, Count));
+                EXPECT_TRUE(Kept(Vector, DigitRoom));
+            }
+        }
+        for (const auto& [ArrivalValues, ServiceValues] :
+             {std::pair {4u, 8u}, std::pair {65'535u, 65'537u}, std::pair {3u, 715'827'883u}}) {
+            SCOPED_TRACE(testing::Message() << ArrivalValues << " x " << ServiceValues);
+            const TDrawRanges Ranges = PairRanges(ArrivalValues, ServiceValues);
+            ASSERT_TRUE(DrawKernels::DrawsPairsAtOnce(Ranges));
+            std::vector<std::uint32_t> Arrivals = Output();
+            std::vector<std::uint32_t> Services = Output();
+            std::vector<std::uint32_t> PortableArrivals = Output();
+            std::vector<std::uint32_t> PortableServices = Output();
+            const std::size_t Count
+                = DrawKernels::PairsBelow(Words.data(), WordCount, Ranges, Arrivals.data(), Services.data());
+            ASSERT_EQ(Count,
+                      DrawKernels::PairsBelowPortable(Words.data(), WordCount, Ranges, PortableArrivals.data(),
+                                                      PortableServices.data()));
+            EXPECT_EQ(Head(Arrivals, Count), Head(PortableArrivals, Count));
+            EXPECT_EQ(Head(Services, Count), Head(PortableServices, Count));
+            EXPECT_TRUE(Kept(Arrivals, Room));
+            EXPECT_TRUE(Kept(Services, Room));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(WordCounts, KernelBatch, testing::Values(4, 8, 12, 28, 32, 36));
 
 // The drawer's thresholds leave every value below P exactly floor(2^32 / P) of the 2^32 words, P the
 // bound of a stream or Base^K of a digit plan: exhaustive over the values, each value's words counted

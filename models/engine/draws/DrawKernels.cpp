@@ -163,6 +163,159 @@ __attribute__((target("avx2,popcnt"))) std::size_t PairsBelowAvx2(const std::uin
 
 #endif
 
+#if defined(BANKQUEUE_AVX512)
+
+// GCC 12's AVX-512 intrinsics fill the lanes they leave undefined from a self-initialised variable,
+// which -Wmaybe-uninitialized reports in every function that inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Eight 64-bit words, sixteen halves, to a zmm register. A batch whose word count is an odd multiple
+// of GroupWords ends with a step of four.
+constexpr std::size_t WideStepWords = 2 * GroupWords;
+
+// The high and low words of sixteen halves' products, as THalfProducts.
+struct THalfProducts512
+{
+    __m512i High;
+    __m512i Low;
+};
+
+// The halves of one step and the lanes that hold them.
+struct TWideStep
+{
+    __m512i Halves;
+    __mmask16 Lanes;
+};
+// The step at Word: eight words, or the four at the end of the batch, loaded with a mask, so that the
+// words past the batch are neither read nor faulted on, and their lanes are left out of Lanes.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) inline TWideStep
+LoadWideStep(const std::uint64_t* Words, std::size_t Word, std::size_t WordCount)
+{
+    if (WordCount - Word >= WideStepWords) [[likely]] {
+        return {_mm512_loadu_si512(Words + Word), 0xFFFF};
+    }
+    return {_mm512_maskz_loadu_epi64(0x0F, Words + Word), 0x00FF};
+}
+
+// HalfProducts, sixteen halves at a time. A masked shuffle takes from both products at once: for the
+// high words, Even's moved down into the even places over Odd's, whose high words are already in the
+// odd ones; for the low words, Odd's moved up into the odd places over Even's.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) inline THalfProducts512 WideHalfProducts(__m512i Halves,
+                                                                                                       __m512i Base)
+{
+    const __m512i Even = _mm512_mul_epu32(Halves, Base);
+    const __m512i Odd = _mm512_mul_epu32(_mm512_shuffle_epi32(Halves, _MM_PERM_DDBB), Base);
+    return {_mm512_mask_shuffle_epi32(Odd, 0x5555, Even, _MM_PERM_DDBB),
+            _mm512_mask_shuffle_epi32(Even, 0xAAAA, Odd, _MM_PERM_CCAA)};
+}
+
+// The lanes of Lanes whose residual is at least Threshold.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) inline __mmask16
+WideAccepted(__m512i Residuals, __m512i Threshold, __mmask16 Lanes)
+{
+    return _mm512_mask_cmp_epu32_mask(Lanes, Residuals, Threshold, _MM_CMPINT_NLT);
+}
+
+// The accepted lanes of Values packed to the front and stored at Out as one register: packed in a
+// register and stored whole, since compressing straight to memory is microcoded and slow on some
+// processors (AMD Zen 4). The store writes 16 values whatever the count; see ValuesBelow's room.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) inline void
+StorePacked(std::uint32_t* Out, __mmask16 Accepted, __m512i Values)
+{
+    _mm512_storeu_si512(Out, _mm512_maskz_compress_epi32(Accepted, Values));
+}
+
+// BatchDigitsAvx2, two groups to a zmm register, each group's digits stored in its own place as the
+// order of GroupDigitsPortable has them; when either group has a rejected word, both are redone by the
+// portable code. An odd last group is left to BatchDigitsAvx2.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) std::size_t
+BatchDigitsAvx512(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan, std::uint32_t* Out)
+{
+    const __m512i Base = _mm512_set1_epi64(Plan.Base);
+    const __m512i Reject = _mm512_set1_epi32(static_cast<int>(Plan.Reject));
+    const std::size_t GroupDigits = 2 * GroupWords * Plan.Digits;
+    std::uint32_t* const Start = Out;
+    std::size_t Group = 0;
+    for (; Group + 2 <= Groups; Group += 2, Words += WideStepWords) {
+        const __m512i Input = _mm512_loadu_si512(Words);
+        __m512i Low = _mm512_mul_epu32(Input, Base);
+        __m512i High = _mm512_mul_epu32(_mm512_shuffle_epi32(Input, _MM_PERM_DDBB), Base);
+        for (unsigned Digit = 0;; ++Digit) {
+            const __m512i Digits = _mm512_mask_shuffle_epi32(High, 0x5555, Low, _MM_PERM_DDBB);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 8 * Digit), _mm512_castsi512_si256(Digits));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + GroupDigits + 8 * Digit),
+                                _mm512_extracti64x4_epi64(Digits, 1));
+            if (Digit + 1 == Plan.Digits) {
+                break;
+            }
+            Low = _mm512_mul_epu32(Low, Base);
+            High = _mm512_mul_epu32(High, Base);
+        }
+        const __m512i Residuals = _mm512_mask_shuffle_epi32(Low, 0xAAAA, High, _MM_PERM_CCAA);
+        if (_mm512_cmp_epu32_mask(Residuals, Reject, _MM_CMPINT_LT) == 0) [[likely]] {
+            Out += 2 * GroupDigits;
+        } else {
+            Out += GroupDigitsPortable(Words, Plan, Out);
+            Out += GroupDigitsPortable(Words + GroupWords, Plan, Out);
+        }
+    }
+    if (Group < Groups) {
+        Out += BatchDigitsAvx2(Words, 1, Plan, Out);
+    }
+    return static_cast<std::size_t>(Out - Start);
+}
+
+// ValuesBelowPortable, sixteen halves at a time: the accepted lanes as a mask, and their values packed
+// with a compress.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,popcnt"))) std::size_t
+ValuesBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound, std::uint32_t Reject,
+                  std::uint32_t* Out)
+{
+    const __m512i Multiplier = _mm512_set1_epi64(Bound);
+    const __m512i Threshold = _mm512_set1_epi32(static_cast<int>(Reject));
+    std::size_t Written = 0;
+    for (std::size_t Word = 0; Word < WordCount; Word += WideStepWords) {
+        const TWideStep Step = LoadWideStep(Words, Word, WordCount);
+        const THalfProducts512 Products = WideHalfProducts(Step.Halves, Multiplier);
+        const __mmask16 Accepted = WideAccepted(Products.Low, Threshold, Step.Lanes);
+        StorePacked(Out + Written, Accepted, Products.High);
+        Written += static_cast<std::size_t>(__builtin_popcount(Accepted));
+    }
+    return Written;
+}
+
+// PairsBelowPortable, sixteen halves at a time: the two digits as in PairsBelowAvx2, both packed with
+// the one mask of the accepted lanes.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,popcnt"))) std::size_t
+PairsBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t ArrivalValues,
+                 std::uint32_t ServiceValues, std::uint32_t Reject, std::uint32_t* Arrivals,
+                 std::uint32_t* ServiceIndices)
+{
+    const __m512i FirstBase = _mm512_set1_epi64(ArrivalValues);
+    const __m512i SecondBase = _mm512_set1_epi64(ServiceValues);
+    const __m512i Threshold = _mm512_set1_epi32(static_cast<int>(Reject));
+    std::size_t Written = 0;
+    for (std::size_t Word = 0; Word < WordCount; Word += WideStepWords) {
+        const TWideStep Step = LoadWideStep(Words, Word, WordCount);
+        const THalfProducts512 First = WideHalfProducts(Step.Halves, FirstBase);
+        const THalfProducts512 Second = WideHalfProducts(First.Low, SecondBase);
+        const __mmask16 Accepted = WideAccepted(Second.Low, Threshold, Step.Lanes);
+        StorePacked(Arrivals + Written, Accepted, First.High);
+        StorePacked(ServiceIndices + Written, Accepted, Second.High);
+        Written += static_cast<std::size_t>(__builtin_popcount(Accepted));
+    }
+    return Written;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#endif
+
 } // namespace
 
 TDigitPlan PlanDigits(std::uint32_t Base)
@@ -212,6 +365,11 @@ std::size_t GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Pl
 
 std::size_t BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan, std::uint32_t* Out)
 {
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        return BatchDigitsAvx512(Words, Groups, Plan, Out);
+    }
+#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return BatchDigitsAvx2(Words, Groups, Plan, Out);
@@ -247,6 +405,11 @@ std::size_t ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCoun
 std::size_t ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound, std::uint32_t Reject,
                         std::uint32_t* Out)
 {
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        return ValuesBelowAvx512(Words, WordCount, Bound, Reject, Out);
+    }
+#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return ValuesBelowAvx2(Words, WordCount, Bound, Reject, Out);
@@ -287,6 +450,13 @@ std::size_t PairsBelowPortable(const std::uint64_t* Words, std::size_t WordCount
 std::size_t PairsBelow(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
                        std::uint32_t* Arrivals, std::uint32_t* ServiceIndices)
 {
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        return PairsBelowAvx512(Words, WordCount, static_cast<std::uint32_t>(Ranges.ArrivalValues),
+                                static_cast<std::uint32_t>(Ranges.ServiceValues), PairReject(Ranges), Arrivals,
+                                ServiceIndices);
+    }
+#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
         return PairsBelowAvx2(Words, WordCount, static_cast<std::uint32_t>(Ranges.ArrivalValues),

@@ -26,8 +26,9 @@
 //   multiply-and-reject draws on 32-bit words, in the same order of halves; a rejected word is
 //   simply skipped, which is the method's redraw.
 //
-// Both are computed four 64-bit words at a time with AVX2 where the processor has it, and by the
-// portable code otherwise; both give the same values in the same order.
+// All are computed four 64-bit words at a time with AVX2 where the processor has it, eight at a time
+// with AVX-512 where it has that, and by the portable code otherwise; every version gives the same
+// values in the same order.
 #pragma once
 
 #include "models/engine/RunPlan.h"
@@ -54,7 +55,9 @@ TDigitPlan PlanDigits(std::uint32_t Base);
 // the group is rejected, the accepted words' digits one word after another instead. Returns how
 // many it wrote.
 std::size_t GroupDigitsPortable(const std::uint64_t* Words, const TDigitPlan& Plan, std::uint32_t* Out);
-// Groups groups one after another, with the vector code where the processor has it.
+// Groups groups one after another, with the vector code where the processor has it. Out needs room
+// for the digits of Groups groups without a rejected word, Groups * 2 * GroupWords * Plan.Digits: the
+// vector code writes a group's (or two groups') digits in full before it knows whether to keep them.
 std::size_t BatchDigits(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan, std::uint32_t* Out);
 std::size_t BatchDigitsPortable(const std::uint64_t* Words, std::size_t Groups, const TDigitPlan& Plan,
                                 std::uint32_t* Out);
@@ -64,8 +67,20 @@ inline std::uint32_t StreamReject(std::uint32_t Bound)
 {
     return RejectThreshold(Bound);
 }
+// The room that ValuesBelow and PairsBelow need in each output for WordCount words. Their vector
+// versions store a whole register of packed values at the count written so far, which before a step
+// is at most twice the words before it. So a step whose register holds just its own halves (four words
+// in a ymm register, eight in a zmm register) writes nothing past twice the words up to its end, at
+// most 2 * WordCount in all; only the last four words of a batch of an odd number of groups, taken
+// alone in a zmm register, write 16 values from at most 2 * WordCount - 8, that is up to
+// 2 * WordCount + 8. What lies past the count returned is left undefined.
+constexpr std::size_t OutputRoom(std::size_t WordCount)
+{
+    return 2 * WordCount + 8;
+}
+
 // The values below Bound (at least 2) that the 2 * WordCount halves of Words give, in order,
-// rejected halves skipped. Reject is StreamReject(Bound); Out needs room for 2 * WordCount + 8
+// rejected halves skipped. Reject is StreamReject(Bound); Out needs room for OutputRoom(WordCount)
 // values. WordCount is a multiple of GroupWords. Returns how many it wrote.
 std::size_t ValuesBelow(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t Bound, std::uint32_t Reject,
                         std::uint32_t* Out);
@@ -77,8 +92,8 @@ std::size_t ValuesBelowPortable(const std::uint64_t* Words, std::size_t WordCoun
 bool DrawsPairsAtOnce(const TDrawRanges& Ranges);
 std::uint32_t PairReject(const TDrawRanges& Ranges);
 // The pairs that the 2 * WordCount halves of Words give, in order, rejected halves skipped: the
-// arrivals into Arrivals and the service draws into ServiceIndices, each with room for 2 *
-// WordCount + 8 values. WordCount is a multiple of GroupWords. Returns how many it wrote.
+// arrivals into Arrivals and the service draws into ServiceIndices, each with room for
+// OutputRoom(WordCount) values. WordCount is a multiple of GroupWords. Returns how many it wrote.
 std::size_t PairsBelow(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
                        std::uint32_t* Arrivals, std::uint32_t* ServiceIndices);
 std::size_t PairsBelowPortable(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,

@@ -41,7 +41,9 @@ private:
     // A stream of draws below one bound, with the values left over from its last batch of words.
     struct TStream
     {
-        std::uint32_t Values[2 * BufferWords + 8];
+        // The kernels' room for one batch; a block with at least this many values still to draw has
+        // room for a batch written straight into it.
+        std::uint32_t Values[DrawKernels::OutputRoom(BufferWords)];
         std::size_t Used = 0;
         std::size_t Count = 0;
     };
