@@ -43,21 +43,49 @@ SCALAR_LOOPS std::uint32_t Chain(std::uint32_t Queue, std::uint32_t* Queues, std
     return Queue;
 }
 
+// Where a piece's steps come from: Arrivals - Served for its minutes, worked out by the vector code
+// many minutes at a time, into Queues, where the chain takes them.
+struct TStepSource
+{
+    std::int32_t DeskCount;
+    std::int32_t MinServiceTime;
+    const TServingDraws* Serving; // where few draws serve anyone; null where most do
+    const std::uint32_t* Arrivals;
+    const std::uint32_t* ServiceIndices;
+    std::uint32_t* Queues;
+
+    void Prepare(std::size_t First, std::size_t Count) const
+    {
+        if (Serving == nullptr) {
+            ServedSteps(DeskCount, MinServiceTime, Arrivals + First, ServiceIndices + First, Count, Queues + First);
+        } else {
+            ServedStepsWhereFew(DeskCount, MinServiceTime, *Serving, Arrivals + First, ServiceIndices + First, Count,
+                                Queues + First);
+        }
+    }
+};
+
 #if defined(BANKQUEUE_AVX2)
 
 // Chain, with the bad minutes counted beside it by Lanes (TBadMinuteLanes or TWideBadMinuteLanes) and
-// added to Bad: a group every group of minutes of the chain, Lag minutes behind it. The chain waits on
-// itself, two instructions a minute, and leaves most of the processor idle; the count, which waits on
-// nothing but the queues already stored, fills it. Lag keeps the count's vector loads of a group's
+// added to Bad: a group every group of minutes of the chain, Lag minutes behind it, and the steps
+// worked out StepsAhead minutes ahead of it, StepsAtOnce at a time. The chain waits on itself, two
+// instructions a minute, and leaves most of the processor idle; the count and the steps, which wait
+// on nothing but what is already stored, fill it. Lag keeps the count's vector loads of a group's
 // queues clear of the chain's stores still in flight, which could not be forwarded to them. The
 // minutes of a last part group are counted one at a time. Returns the last queue.
 template <bool DesksNegative, class TLanes>
 __attribute__((always_inline)) inline std::uint32_t
-ChainBeside(TLanes&& Lanes, std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
+ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
             const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
     constexpr std::size_t Lag = 64;
+    constexpr std::size_t StepsAhead = 128;
+    constexpr std::size_t StepsAtOnce = 64;
     constexpr std::size_t Group = std::remove_reference_t<TLanes>::GroupMinutes;
+    std::uint32_t* const Queues = Steps.Queues;
+    std::size_t Prepared = Minutes < StepsAhead ? Minutes : StepsAhead;
+    Steps.Prepare(0, Prepared);
     std::size_t Counted = 0;
     std::size_t Minute = 0;
     for (; Minute + Group <= Minutes; Minute += Group) {
@@ -68,7 +96,13 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, std::uint32_t* Queues, std::siz
             Lanes.AddGroup(Queues + Counted, ServiceIndices + Counted);
             Counted += Group;
         }
+        if (Prepared < Minutes && Prepared < Minute + StepsAhead) {
+            const std::size_t Count = Minutes - Prepared < StepsAtOnce ? Minutes - Prepared : StepsAtOnce;
+            Steps.Prepare(Prepared, Count);
+            Prepared += Count;
+        }
     }
+    Steps.Prepare(Prepared, Minutes - Prepared);
     for (; Minute < Minutes; ++Minute) {
         AdvanceInPlace(Queue, Queues[Minute]);
     }
@@ -83,10 +117,10 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, std::uint32_t* Queues, std::siz
 
 template <bool DesksNegative, bool EmptyDecided>
 SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t
-ChainBesideCountAvx2(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
+ChainBesideCountAvx2(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
                      const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
-    return ChainBeside<DesksNegative>(TBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue, Queues,
+    return ChainBeside<DesksNegative>(TBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue, Steps,
                                       Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
 }
 
@@ -94,43 +128,46 @@ ChainBesideCountAvx2(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Min
 
 template <bool DesksNegative, bool EmptyDecided>
 SCALAR_LOOPS WIDE_LANES_TARGET std::uint32_t
-ChainBesideCountAvx512(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
+ChainBesideCountAvx512(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
                        const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
     return ChainBeside<DesksNegative>(TWideBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue,
-                                      Queues, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
+                                      Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
 }
 
 #endif
 
 #endif
 
-// Chain over a piece, and its bad minutes added to Bad: beside the chain where the processor has a
-// vector count, after it otherwise.
+// Chain over a piece with its steps from Steps, and its bad minutes added to Bad: beside the chain
+// where the processor has a vector count, after it otherwise.
 template <bool DesksNegative>
-std::uint32_t ChainAndCount(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes, const TWaitRule& Rule,
+std::uint32_t ChainAndCount(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
                             const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
+    using TVectorChain = std::uint32_t (*)(std::uint32_t, const TStepSource&, std::size_t, const TWaitRule&,
+                                           const std::uint32_t*, std::int32_t, std::uint32_t&);
+    TVectorChain VectorChain = nullptr;
     const bool EmptyDecided = !Rule.SignDecidesEmptyQueue();
-#if defined(BANKQUEUE_AVX512)
-    if (ProcessorHasAvx512()) {
-        return EmptyDecided ? ChainBesideCountAvx512<DesksNegative, true>(Queue, Queues, Minutes, Rule, ServiceIndices,
-                                                                          MinServiceTime, Bad)
-                            : ChainBesideCountAvx512<DesksNegative, false>(Queue, Queues, Minutes, Rule, ServiceIndices,
-                                                                           MinServiceTime, Bad);
-    }
-#endif
 #if defined(BANKQUEUE_AVX2)
     if (ProcessorHasAvx2()) {
-        return EmptyDecided ? ChainBesideCountAvx2<DesksNegative, true>(Queue, Queues, Minutes, Rule, ServiceIndices,
-                                                                        MinServiceTime, Bad)
-                            : ChainBesideCountAvx2<DesksNegative, false>(Queue, Queues, Minutes, Rule, ServiceIndices,
-                                                                         MinServiceTime, Bad);
+        VectorChain
+            = EmptyDecided ? &ChainBesideCountAvx2<DesksNegative, true> : &ChainBesideCountAvx2<DesksNegative, false>;
     }
 #endif
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        VectorChain = EmptyDecided ? &ChainBesideCountAvx512<DesksNegative, true>
+                                   : &ChainBesideCountAvx512<DesksNegative, false>;
+    }
+#endif
+    if (VectorChain != nullptr) {
+        return VectorChain(Queue, Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
+    }
     static_cast<void>(EmptyDecided);
-    Queue = Chain(Queue, Queues, Minutes);
-    Bad += CountBadMinutes<DesksNegative>(Rule, Queues, ServiceIndices, MinServiceTime, Minutes);
+    Steps.Prepare(0, Minutes);
+    Queue = Chain(Queue, Steps.Queues, Minutes);
+    Bad += CountBadMinutes<DesksNegative>(Rule, Steps.Queues, ServiceIndices, MinServiceTime, Minutes);
     return Queue;
 }
 
@@ -157,19 +194,15 @@ template <bool DesksNegative>
 std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices,
                                             std::size_t Count, std::uint32_t Queue)
 {
-    const std::int32_t DeskCount = FRule.DeskCount();
     std::uint32_t* Queues = FQueues.data();
     while (Count > 0) {
         // Each minute's step goes where its queue will be; the queue's chain over the piece replaces it
         // by the minute's queue, kept for the wait rule, which waits on nothing else (ChainAndCount).
         const std::size_t Minutes = Count < Piece ? Count : Piece;
-        if (FServesOften) {
-            ServedSteps(DeskCount, FMinServiceTime, Arrivals, ServiceIndices, Minutes, Queues);
-        } else {
-            ServedStepsWhereFew(DeskCount, FMinServiceTime, FServing, Arrivals, ServiceIndices, Minutes, Queues);
-        }
+        const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
+                                 Arrivals,          ServiceIndices,  Queues};
         Queue
-            = ChainAndCount<DesksNegative>(Queue, Queues, Minutes, FRule, ServiceIndices, FMinServiceTime, FBadMinutes);
+            = ChainAndCount<DesksNegative>(Queue, Steps, Minutes, FRule, ServiceIndices, FMinServiceTime, FBadMinutes);
         Arrivals += Minutes;
         ServiceIndices += Minutes;
         Count -= Minutes;
