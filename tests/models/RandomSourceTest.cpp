@@ -119,6 +119,32 @@ TEST(TRandomGenerator, SameSeedSameWords)
     EXPECT_TRUE(Differs);
 }
 
+// The words of xoshiro256++ as its authors' reference code (xoshiro256plusplus.c) gives them, each
+// stream seeded by the reference splitmix64: stream K from its outputs 4K to 4K + 3 for the seed. The
+// values were computed with a transcription of both reference routines, not with this program: a
+// fault in XoshiroStep, which every version of Fill shares, shows here and nowhere else.
+TEST(TRandomGenerator, WordsAreTheReferenceXoshiro256PlusPlus)
+{
+    TRandomGenerator Single(0);
+    for (const std::uint64_t Expected : {0x53175D61490B23DFu, 0x61DA6F3DC380D507u, 0x5C0FDF91EC9A7BFCu}) {
+        EXPECT_EQ(Single.Next(), Expected);
+    }
+    const std::vector<std::uint64_t> ThirdRound {
+        0xB8D25AD967770ACDu, 0xE0A9155D8513C425u, 0x7BDADF48523CD60Eu, 0xA157755A47C6AAABu, 0x5E3BB52995C439EEu,
+        0x4876A7401837D3E2u, 0x72E3879FD60B4784u, 0xE9283D591CAAB858u, 0x34DD4C2D7514BF76u, 0x9F5978AAD06DF2B9u,
+        0x63CFBA6F511CD14Eu, 0xC9B6164150F2FA97u, 0xE30803DEB88ADCBBu, 0xEF8CB57B72594404u, 0xEDCFAEF99FB1E512u,
+        0x0F2E0DDFAC864303u, 0x605B28BB690DA8E7u, 0xE11DBB08614C53E8u, 0xF4E2FB2FA9E90784u, 0x9EB7D1769126B86Du,
+        0x485E18D20252EF26u, 0xCFF4030E14B978DDu, 0x3615B74019A55149u, 0x5741B1894FC872C4u, 0x538D3B00880B426Bu,
+        0xD87E06BBAF376625u, 0x0C633BE0B14375B0u, 0x1D50BFE46E005C6Bu, 0x7A9BAA943D817776u, 0xB846E18C056CE7FFu,
+        0xF6DFDA8F86E580D9u, 0xD5C232DF1DAF1E85u};
+    ForEachVectorUnit([&](TVectorUnit) {
+        TRandomGenerator Filled(2026);
+        std::vector<std::uint64_t> Words(3 * TRandomGenerator::Streams);
+        Filled.Fill(Words.data(), 3);
+        EXPECT_EQ(std::vector<std::uint64_t>(Words.begin() + 2 * TRandomGenerator::Streams, Words.end()), ThirdRound);
+    });
+}
+
 // Stream 0 of a batch is the sequence Next() draws, and the vector fill, where the processor has it,
 // gives the portable fill's words exactly; both leave the generator in the same state.
 TEST(TRandomGenerator, FillStepsEveryStreamAsThePortableCodeDoes)

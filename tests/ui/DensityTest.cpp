@@ -95,7 +95,8 @@ private slots:
             for (const auto& [Name, Key] :
                  {std::pair {"Up", Qt::Key_Up}, std::pair {"Down", Qt::Key_Down}, std::pair {"PageUp", Qt::Key_PageUp},
                   std::pair {"PageDown", Qt::Key_PageDown}}) {
-                QTest::addRow("%s %s", Control, Name) << QString::fromLatin1(Control) << int(Key);
+                const QByteArray Row = QByteArray(Control) + ' ' + Name;
+                QTest::newRow(Row.constData()) << QString::fromLatin1(Control) << int(Key);
             }
         }
         // On a button the arrows move the focus; the page keys do nothing.
