@@ -30,8 +30,9 @@ public:
     // Every batch of draws takes the words of BufferRounds rounds of the generator, in order. They come
     // from a reservoir filled ReservoirRounds rounds at a time: a fill reloads and stores the streams'
     // states, which a long fill pays once for many rounds (with AVX-512 a word costs about six times
-    // less in a fill of 64 rounds than in one of a round). The words are the same either way.
-    static constexpr std::size_t BufferRounds = 1;
+    // less in a fill of 64 rounds than in one of a round). The words are the same either way. A batch
+    // of 4 rounds (128 words) drew 12-15 % faster than one of a round, and 8 rounds no faster than 4.
+    static constexpr std::size_t BufferRounds = 4;
     static constexpr std::size_t BufferWords = BufferRounds * TRandomGenerator::Streams;
     static constexpr std::size_t ReservoirRounds = 64;
 
