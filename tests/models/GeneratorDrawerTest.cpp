@@ -8,6 +8,7 @@
 #include "models/RandomSource.h"
 #include "models/engine/RunPlan.h"
 #include "models/engine/draws/DrawKernels.h"
+#include "models/engine/draws/WidePairKernels.h"
 #include "models/engine/forms/PairTableMinutes.h"
 #include "tests/support/NamedCases.h"
 #include "tests/support/VectorUnits.h"
@@ -392,6 +393,118 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, DrawerPairsAtOnce, testing::ValuesIn(PairClasses), CaseName);
+
+// Minutes drawn from whole words: bounds just above 2^31 both ways (a quarter of the words turned
+// away) and one way (hardly any), a prime number of service draws, and the most pairs the rule takes.
+const TPairClass WidePairClasses[] = {
+    {"BothJustAboveHalfTheWords", 0x80000001u, 0x80000002u},
+    {"ServiceJustAboveHalfTheWords", 894, 0x80000002u},
+    {"ArrivalsJustAboveHalfTheWords", 0x80000006u, 32767},
+    {"PrimeServiceDraws", 3, 0xFFFFFFFBu},
+};
+
+class DrawerWidePairs : public testing::TestWithParam<TPairClass>
+{
+};
+
+// RandomBelow's rule on each whole word below Pairs = ArrivalValues * ServiceValues, in order, rejected
+// words skipped, each value split into arrivals Value / ServiceValues and service draw Value %
+// ServiceValues; the vector and portable kernels agree, also on words every such bound rejects (0)
+// and accepts (all ones).
+TEST_P(DrawerWidePairs, PairsAreTheRuleOnWholeWords)
+{
+    const TPairClass& Class = GetParam();
+    const TQueueSimInput Input {static_cast<std::int32_t>(1 + Class.ServiceValues),
+                                1,
+                                static_cast<std::int32_t>(Class.ArrivalValues - 1),
+                                1,
+                                0,
+                                1};
+    const TDrawRanges Ranges(Input);
+    ASSERT_TRUE(DrawKernels::DrawsWidePairs(Ranges));
+    ASSERT_FALSE(DrawKernels::DrawsPairsAtOnce(Ranges));
+    __extension__ using TUint128 = unsigned __int128;
+    const TUint128 Pairs = TUint128 {Class.ArrivalValues} * Class.ServiceValues;
+    const auto Reject = static_cast<std::uint64_t>((TUint128 {1} << 64) % Pairs);
+    ForEachVectorUnit([&](TVectorUnit) {
+        constexpr std::uint64_t Seed = 20261225;
+        TRandomGenerator DrawnGenerator(Seed);
+        TGeneratorDrawer Drawer(DrawnGenerator);
+        const auto [Arrivals, Services] = MinutesDrawn(Drawer, Ranges, 20000);
+        TRandomGenerator Generator(Seed);
+        std::vector<std::uint64_t> Words(TGeneratorDrawer::BufferWords);
+        std::size_t Minute = 0;
+        std::size_t Wrong = 0;
+        while (Minute < Arrivals.size()) {
+            Generator.Fill(Words.data(), TGeneratorDrawer::BufferRounds);
+            for (std::size_t Word = 0; Word < Words.size() && Minute < Arrivals.size(); ++Word) {
+                const TUint128 Product = TUint128 {Words[Word]} * Pairs;
+                if (static_cast<std::uint64_t>(Product) < Reject) {
+                    continue;
+                }
+                const auto Value = static_cast<std::uint64_t>(Product >> 64);
+                Wrong += Arrivals[Minute] != Value / Class.ServiceValues ? 1 : 0;
+                Wrong += Services[Minute] != Value % Class.ServiceValues ? 1 : 0;
+                ++Minute;
+            }
+        }
+        EXPECT_EQ(Wrong, 0u);
+
+        std::vector<std::uint64_t> Crafted(64);
+        for (std::uint64_t& Word : Crafted) {
+            Word = Generator.Next();
+        }
+        Crafted[3] = 0; // rejected wherever the rule rejects at all
+        Crafted[12] = ~std::uint64_t {0};
+        const auto OddPairs = static_cast<std::uint64_t>(Pairs);
+        if (OddPairs % 2 == 1) {
+            // The word whose low product word is the threshold itself, the least one accepted: Reject
+            // times the inverse of Pairs modulo 2^64 (Newton's iteration, three bits good to start).
+            std::uint64_t Inverse = OddPairs;
+            for (int Step = 0; Step < 5; ++Step) {
+                Inverse *= 2 - OddPairs * Inverse;
+            }
+            Crafted[20] = Reject * Inverse;
+            ASSERT_EQ(static_cast<std::uint64_t>(TUint128 {Crafted[20]} * Pairs), Reject);
+        }
+        const std::size_t Room = DrawKernels::WidePairRoom(Crafted.size());
+        std::vector<std::uint32_t> VectorArrivals(Room), VectorServices(Room), PortableArrivals(Room),
+            PortableServices(Room);
+        const std::size_t Written = DrawKernels::WidePairsBelow(Crafted.data(), Crafted.size(), Ranges,
+                                                                VectorArrivals.data(), VectorServices.data());
+        ASSERT_EQ(Written,
+                  DrawKernels::WidePairsBelowPortable(Crafted.data(), Crafted.size(), Ranges, PortableArrivals.data(),
+                                                      PortableServices.data()));
+        std::size_t Accepted = 0;
+        for (const std::uint64_t Word : Crafted) {
+            Accepted += static_cast<std::uint64_t>(TUint128 {Word} * Pairs) >= Reject ? 1 : 0;
+        }
+        EXPECT_EQ(Written, Accepted);
+        VectorArrivals.resize(Written);
+        VectorServices.resize(Written);
+        PortableArrivals.resize(Written);
+        PortableServices.resize(Written);
+        EXPECT_EQ(VectorArrivals, PortableArrivals);
+        EXPECT_EQ(VectorServices, PortableServices);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, DrawerWidePairs, testing::ValuesIn(WidePairClasses), CaseName);
+
+// The wide pairs take over only where they spend fewer words than the two streams: not for two bounds
+// that each reject only a few of the 32-bit words, nor where the 32-bit pairs draw at once.
+TEST(DrawerWidePairs, TakenWhereTheyCostFewerWords)
+{
+    const auto Wide = [](std::int32_t MaxService, std::int32_t MinService, std::int32_t MaxArrivals) {
+        return DrawKernels::DrawsWidePairs(TDrawRanges(TQueueSimInput {MaxService, MinService, MaxArrivals, 1, 0, 1}));
+    };
+    EXPECT_TRUE(Wide(-438740518, 1708743128, -2147483647 - 1)); // both bounds just above 2^31
+    EXPECT_TRUE(Wide(-2147483642, 4, 893)); // the service bound
+    EXPECT_TRUE(Wide(32770, 3, -2147483643)); // the arrival bound
+    EXPECT_FALSE(Wide(2'000'000'000, 1, 2'000'000'000)); // 7 % of the halves turned away each way
+    EXPECT_FALSE(Wide(6, 1, 49'999)); // 32-bit pairs
+    EXPECT_FALSE(Wide(1, 1, -2)); // one service time
+}
 
 class KernelBatch : public testing::TestWithParam<std::size_t>
 {

@@ -1,5 +1,7 @@
 #include "models/engine/draws/GeneratorDrawer.h"
 
+#include "models/engine/draws/WidePairKernels.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -81,8 +83,8 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
     }
 }
 
-void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                                 std::size_t Count)
+void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, std::uint32_t* Arrivals,
+                                 std::uint32_t* ServiceIndices, std::size_t Count)
 {
     TStream& Pending = FArrivalStream; // its Used and Count stand for both streams
     while (Count > 0) {
@@ -90,14 +92,13 @@ void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arriv
             const std::uint64_t* Words = NextWords();
             if (Count >= std::size(Pending.Values)) {
                 // Room for a whole batch: straight into the block.
-                const std::size_t Written
-                    = DrawKernels::PairsBelow(Words, BufferWords, Ranges, Arrivals, ServiceIndices);
+                const std::size_t Written = Kernel(Words, BufferWords, Ranges, Arrivals, ServiceIndices);
                 Arrivals += Written;
                 ServiceIndices += Written;
                 Count -= Written;
                 continue;
             }
-            Pending.Count = DrawKernels::PairsBelow(Words, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
+            Pending.Count = Kernel(Words, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
             Pending.Used = 0;
         }
         const std::size_t Taken = std::min(Count, Pending.Count - Pending.Used);
@@ -114,7 +115,9 @@ void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arr
                                    std::size_t Count)
 {
     if (DrawKernels::DrawsPairsAtOnce(Ranges)) {
-        FillPairs(Ranges, Arrivals, ServiceIndices, Count);
+        FillPairs(Ranges, &DrawKernels::PairsBelow, Arrivals, ServiceIndices, Count);
+    } else if (DrawKernels::DrawsWidePairs(Ranges)) {
+        FillPairs(Ranges, &DrawKernels::WidePairsBelow, Arrivals, ServiceIndices, Count);
     } else {
         FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
         FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);

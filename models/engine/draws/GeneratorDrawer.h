@@ -49,10 +49,13 @@ private:
         std::size_t Count = 0;
     };
     void FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count);
-    // Likewise the pairs of DrawsPairsAtOnce, with the arrivals in FArrivalStream and the service
-    // draws in FServiceStream, kept in step.
-    void FillPairs(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
-                   std::size_t Count);
+    // Likewise the pairs of DrawsPairsAtOnce or DrawsWidePairs, with the arrivals in FArrivalStream and
+    // the service draws in FServiceStream, kept in step. Kernel turns a batch of words into pairs:
+    // DrawKernels::PairsBelow or DrawKernels::WidePairsBelow, whose room OutputRoom(BufferWords) covers.
+    using TPairKernel = std::size_t (*)(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
+                                        std::uint32_t* Arrivals, std::uint32_t* ServiceIndices);
+    void FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, std::uint32_t* Arrivals,
+                   std::uint32_t* ServiceIndices, std::size_t Count);
 
     // The next batch's BufferWords words.
     const std::uint64_t* NextWords()
