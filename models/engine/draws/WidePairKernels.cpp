@@ -40,10 +40,9 @@ constexpr std::array<std::uint64_t, 16> WidePackOrders = [] {
     return Orders;
 }();
 
-__attribute__((target("avx2,popcnt"))) std::size_t WidePairsBelowAvx2(const std::uint64_t* Words,
-                                                                      std::size_t WordCount, std::uint32_t A,
-                                                                      std::uint32_t S, std::uint64_t Reject,
-                                                                      std::uint32_t* Arrivals,
+__attribute__((target("avx2,popcnt"))) std::size_t WidePairsBelowAvx2(const std::uint64_t* Words, std::size_t WordCount,
+                                                                      std::uint32_t A, std::uint32_t S,
+                                                                      std::uint64_t Reject, std::uint32_t* Arrivals,
                                                                       std::uint32_t* ServiceIndices)
 {
     const __m256i First = _mm256_set1_epi64x(A);
@@ -54,7 +53,8 @@ __attribute__((target("avx2,popcnt"))) std::size_t WidePairsBelowAvx2(const std:
     for (std::size_t Word = 0; Word < WordCount; Word += 4) {
         const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words + Word));
         const __m256i Lo = _mm256_mul_epu32(X, First);
-        const __m256i T = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(X, 32), First), _mm256_srli_epi64(Lo, 32));
+        const __m256i T
+            = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(X, 32), First), _mm256_srli_epi64(Lo, 32));
         const __m256i Lo2 = _mm256_mul_epu32(Lo, Second);
         const __m256i T2 = _mm256_add_epi64(_mm256_mul_epu32(T, Second), _mm256_srli_epi64(Lo2, 32));
         const __m256i Residual = _mm256_blend_epi32(Lo2, _mm256_slli_epi64(T2, 32), 0xAA);
@@ -97,7 +97,8 @@ WidePairsBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uin
     for (std::size_t Word = 0; Word < WordCount; Word += 8) {
         const __m512i X = _mm512_loadu_si512(Words + Word);
         const __m512i Lo = _mm512_mul_epu32(X, First);
-        const __m512i T = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(X, 32), First), _mm512_srli_epi64(Lo, 32));
+        const __m512i T
+            = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(X, 32), First), _mm512_srli_epi64(Lo, 32));
         const __m512i Lo2 = _mm512_mul_epu32(Lo, Second);
         const __m512i T2 = _mm512_add_epi64(_mm512_mul_epu32(T, Second), _mm512_srli_epi64(Lo2, 32));
         const __m512i Residual = _mm512_mask_blend_epi32(0xAAAA, Lo2, _mm512_slli_epi64(T2, 32));

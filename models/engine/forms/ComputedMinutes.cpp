@@ -69,7 +69,7 @@ struct TStepSource
 
 // Chain, with the bad minutes counted beside it by Lanes (TBadMinuteLanes or TWideBadMinuteLanes) and
 // added to Bad: a group every group of minutes of the chain, Lag minutes behind it, and the steps
-// worked out StepsAhead minutes ahead of it, StepsAtOnce at a time. The chain waits on itself, two
+// worked out a stretch of StepsAtOnce minutes ahead of it. The chain waits on itself, two
 // instructions a minute, and leaves most of the processor idle; the count and the steps, which wait
 // on nothing but what is already stored, fill it. Lag keeps the count's vector loads of a group's
 // queues clear of the chain's stores still in flight, which could not be forwarded to them. The
@@ -80,29 +80,37 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
             const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
     constexpr std::size_t Lag = 64;
-    constexpr std::size_t StepsAhead = 128;
-    constexpr std::size_t StepsAtOnce = 64;
+    constexpr std::size_t StepsAtOnce = 64; // the minutes of a stretch, each stretch's steps one stretch ahead
     constexpr std::size_t Group = std::remove_reference_t<TLanes>::GroupMinutes;
+    static_assert(Lag % Group == 0 && StepsAtOnce % Group == 0);
     std::uint32_t* const Queues = Steps.Queues;
-    std::size_t Prepared = Minutes < StepsAhead ? Minutes : StepsAhead;
+    const auto ChainGroup = [&Queue](std::uint32_t* At) {
+        for (std::size_t Next = 0; Next < Group; ++Next) {
+            AdvanceInPlace(Queue, At[Next]);
+        }
+    };
+    std::size_t Prepared = Minutes < Lag + StepsAtOnce ? Minutes : Lag + StepsAtOnce;
     Steps.Prepare(0, Prepared);
-    std::size_t Counted = 0;
+    // The first Lag minutes, with nothing to count yet; then stretch by stretch, the next stretch's
+    // steps first, so that the loop over a stretch holds no more than the chain and the count need.
     std::size_t Minute = 0;
-    for (; Minute + Group <= Minutes; Minute += Group) {
-        for (std::size_t Next = Minute; Next < Minute + Group; ++Next) {
-            AdvanceInPlace(Queue, Queues[Next]);
-        }
-        if (Minute >= Lag) {
-            Lanes.AddGroup(Queues + Counted, ServiceIndices + Counted);
-            Counted += Group;
-        }
-        if (Prepared < Minutes && Prepared < Minute + StepsAhead) {
-            const std::size_t Count = Minutes - Prepared < StepsAtOnce ? Minutes - Prepared : StepsAtOnce;
-            Steps.Prepare(Prepared, Count);
-            Prepared += Count;
+    for (; Minute < Lag && Minute + Group <= Minutes; Minute += Group) {
+        ChainGroup(Queues + Minute);
+    }
+    for (; Minute >= Lag && Minute + StepsAtOnce <= Minutes; Minute += StepsAtOnce) {
+        const std::size_t Count = Minutes - Prepared < StepsAtOnce ? Minutes - Prepared : StepsAtOnce;
+        Steps.Prepare(Prepared, Count);
+        Prepared += Count;
+        std::uint32_t* At = Queues + Minute;
+        const std::uint32_t* Services = ServiceIndices + (Minute - Lag);
+        for (std::uint32_t* const End = At + StepsAtOnce; At < End; At += Group, Services += Group) {
+            ChainGroup(At);
+            Lanes.AddGroup(At - Lag, Services);
         }
     }
+    // The rest: its steps, its minutes, and the count of all minutes not counted yet.
     Steps.Prepare(Prepared, Minutes - Prepared);
+    std::size_t Counted = Minute >= Lag ? Minute - Lag : 0;
     for (; Minute < Minutes; ++Minute) {
         AdvanceInPlace(Queue, Queues[Minute]);
     }
