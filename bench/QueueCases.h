@@ -119,7 +119,7 @@ inline constexpr std::array<TQueueCase, 25> QueueCases {{
     {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 0.5},
     // The largest press of inputs the computed form runs, timed on a tenth of it and scaled: the wide
     // range, and the slowest inputs of the sampler at 10^6 minutes, two of them with both bounds just
-    // above 2^31, where half of the 32-bit draws are rejected.
+    // above 2^31, where half of the 32-bit draws would be rejected (the program draws those from whole words).
     {"largest_wide_range",
      "largest press, wide range",
      {2'000'000'000, 1, 2'000'000'000, LongestRun / 10, 1000, 1'000'000},
