@@ -4,7 +4,9 @@
 // RandomBelow is the definition's draw (models/QueueModelDefinition.h): multiply-and-reject
 // (models/engine/draws/UniformBelow.h) on the generator's 64-bit words. SimulateQueue draws the same way, in
 // batches: the engine's drawer applies the same rule, with the same threshold, to the 32-bit halves of
-// the generator's words (GeneratorDrawerTest holds it to RandomBelow's rule on the same words).
+// the generator's words, or to whole words below the product of a minute's two bounds where those
+// bounds would turn many halves away (GeneratorDrawerTest holds it to RandomBelow's rule on the same
+// words).
 #pragma once
 
 #include <cstdint>

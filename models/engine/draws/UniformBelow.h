@@ -1,7 +1,8 @@
 // RandomBelow's rule, Lemire's multiply-and-reject, for any unsigned word: the one rule and the one
 // threshold of every draw the program makes. RandomBelow applies it to 64-bit words; the queue model's
-// batched drawer (models/engine/draws/GeneratorDrawer.h) to 32-bit halves of the same generator's words, for
-// its values and its digit plans; a test checks it exhaustively on 8-bit words.
+// batched drawer (models/engine/draws/GeneratorDrawer.h) to 32-bit halves of the same generator's words,
+// for its values and its digit plans, and to whole words for a minute's two draws at once
+// (WidePairKernels.h); a test checks it exhaustively on 8-bit words.
 #pragma once
 
 #include "models/engine/draws/WideMultiply.h"
