@@ -1,6 +1,7 @@
 #include "models/engine/draws/DrawKernels.h"
 
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/draws/PackOrders.h"
 
 #include <array>
 
@@ -70,20 +71,8 @@ __attribute__((target("avx2"))) std::size_t BatchDigitsAvx2(const std::uint64_t*
     return static_cast<std::size_t>(Out - Start);
 }
 
-// Where the accepted lanes of an 8-lane mask go: entry Mask lists, one byte each, the lanes whose bit
-// is set, lowest first.
-constexpr std::array<std::uint64_t, 256> PackOrders = [] {
-    std::array<std::uint64_t, 256> Orders {};
-    for (unsigned Mask = 0; Mask < 256; ++Mask) {
-        unsigned Next = 0;
-        for (unsigned Lane = 0; Lane < 8; ++Lane) {
-            if ((Mask >> Lane) & 1u) {
-                Orders[Mask] |= static_cast<std::uint64_t>(Lane) << (8 * Next++);
-            }
-        }
-    }
-    return Orders;
-}();
+// Where the accepted lanes of an 8-lane mask go.
+constexpr std::array<std::uint64_t, 256> EightLaneOrders = PackOrders<8, 1>();
 
 // The eight 32-bit halves of Words (low half of each 64-bit word first) times Base: the high words
 // of the products, the halves' values or digits, and their low words, in the halves' order.
@@ -111,7 +100,7 @@ __attribute__((target("avx2"))) inline TAccepted AcceptedLanes(__m256i Residuals
     // Accepted where Residual >= Threshold, that is max(Residual, Threshold) == Residual.
     const __m256i Accepted = _mm256_cmpeq_epi32(_mm256_max_epu32(Residuals, Threshold), Residuals);
     const auto Mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Accepted)));
-    return {Mask, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackOrders[Mask])))};
+    return {Mask, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(EightLaneOrders[Mask])))};
 }
 
 // ValuesBelowPortable, eight halves at a time: products as in BatchDigitsAvx2, then the accepted

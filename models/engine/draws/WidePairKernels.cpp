@@ -1,6 +1,7 @@
 #include "models/engine/draws/WidePairKernels.h"
 
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/draws/PackOrders.h"
 #include "models/engine/draws/UniformBelow.h"
 #include "models/engine/draws/WideMultiply.h"
 
@@ -24,21 +25,10 @@ double WordsPerDraw(double Words, double Rejected)
 
 #if defined(BANKQUEUE_AVX2)
 
-// Where the accepted lanes of a 4-lane mask go, as 32-bit places: entry Mask lists 2 * Lane for each
-// lane whose bit is set, lowest first, so that a permutation of 32-bit places takes each lane's low
-// half to the front.
-constexpr std::array<std::uint64_t, 16> WidePackOrders = [] {
-    std::array<std::uint64_t, 16> Orders {};
-    for (unsigned Mask = 0; Mask < 16; ++Mask) {
-        unsigned Next = 0;
-        for (unsigned Lane = 0; Lane < 4; ++Lane) {
-            if ((Mask >> Lane) & 1u) {
-                Orders[Mask] |= static_cast<std::uint64_t>(2 * Lane) << (8 * Next++);
-            }
-        }
-    }
-    return Orders;
-}();
+// Where the accepted lanes of four 64-bit lanes go, their values in the low halves, and those of eight
+// 32-bit lanes.
+constexpr std::array<std::uint64_t, 16> WidePackOrders = PackOrders<4, 2>();
+constexpr std::array<std::uint64_t, 256> NarrowPackOrders = PackOrders<8, 1>();
 
 __attribute__((target("avx2,popcnt"))) std::size_t WidePairsBelowAvx2(const std::uint64_t* Words, std::size_t WordCount,
                                                                       std::uint32_t A, std::uint32_t S,
@@ -81,10 +71,9 @@ __attribute__((target("avx2,popcnt"))) std::size_t WidePairsBelowAvx2(const std:
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
-// Eight words to a register, the acceptance as a mask, the digits packed by a compress in registers
-// and stored whole. Where the bounds reject hardly a word (RejectsRarely), as where only one of them
-// lies just above 2^31, a register whose words are all accepted is stored without the packing; where
-// they reject many, that branch would go either way.
+// Eight words to a register, the acceptance as a mask, the digits packed and stored whole. Where the bounds reject
+// hardly a word (RejectsRarely), as where only one of them lies just above 2^31, a register whose words are all
+// accepted is stored without the packing; where they reject many, that branch would go either way.
 template <bool RejectsRarely>
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,popcnt"))) std::size_t
 WidePairsBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t A, std::uint32_t S,
@@ -111,10 +100,18 @@ WidePairsBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uin
             Written += 8;
             continue;
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals + Written),
-                            _mm512_cvtepi64_epi32(_mm512_maskz_compress_epi64(Accepted, _mm512_srli_epi64(T, 32))));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ServiceIndices + Written),
-                            _mm512_cvtepi64_epi32(_mm512_maskz_compress_epi64(Accepted, _mm512_srli_epi64(T2, 32))));
+        // The digits, the high halves of T and T2, gathered into eight 32-bit lanes each and packed by a
+        // permutation from a table: on this processor a compress of 64-bit lanes and a narrowing cost
+        // more.
+        const __m512i HighHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
+        const __m256i Order
+            = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(NarrowPackOrders[Accepted])));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(Arrivals + Written),
+            _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T)), Order));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(ServiceIndices + Written),
+            _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T2)), Order));
         Written += static_cast<std::size_t>(__builtin_popcount(Accepted));
     }
     return Written;
