@@ -173,8 +173,9 @@ std::size_t WidePairsBelow(const std::uint64_t* Words, std::size_t WordCount, co
 #if defined(BANKQUEUE_AVX512)
     if (ProcessorHasAvx512()) {
         const std::uint64_t Reject = WidePairReject(Ranges);
-        // At most one word in 64 turned away, so at most one register in eight to pack.
-        return Reject < (std::uint64_t {1} << 58)
+        // At most one word in 1024 turned away: the branch past the packing is then seldom wrong, while
+        // with one word in 200 (both bounds wide) the packing by table was 10 % faster than the branch.
+        return Reject < (std::uint64_t {1} << 54)
             ? WidePairsBelowAvx512<true>(Words, WordCount, A, S, Reject, Arrivals, ServiceIndices)
             : WidePairsBelowAvx512<false>(Words, WordCount, A, S, Reject, Arrivals, ServiceIndices);
     }
