@@ -32,4 +32,18 @@ trap 'rm -f "$batch"' EXIT
   done
   printf '\r\nexit /b %%errorlevel%%\r\n'
 } >"$batch"
-wine cmd /c "$(windows_path "$batch")"
+# Wine now and then does not start the program at all while the machine is loaded: wine ends at once
+# without a word, or cmd cannot launch the program, says it "Can't recognize" it and exits with 9009
+# (49 as a Unix exit code). Such a start is tried again, three times in all; a program that started
+# keeps its exit code. Nothing started under Wine ends within 200 ms.
+for attempt in 1 2 3; do
+  started=$(date +%s%N)
+  code=0
+  wine cmd /c "$(windows_path "$batch")" || code=$?
+  elapsed=$((($(date +%s%N) - started) / 1000000))
+  if [ "$code" -eq 0 ] || { [ "$code" -ne 49 ] && [ "$elapsed" -ge 200 ]; }; then
+    break
+  fi
+  [ "$attempt" -eq 3 ] || echo "wine-run.sh: the program did not start (exit $code after $elapsed ms); starting it again" >&2
+done
+exit "$code"
