@@ -16,8 +16,8 @@ std::uint64_t Pairs(const TDrawRanges& Ranges)
     return Ranges.ArrivalValues * Ranges.ServiceValues;
 }
 
-// The words a draw below Values takes on average with the rule on Bits-bit words: 2^Bits over the
-// accepted ones, 2^Bits - (2^Bits mod Values).
+// The words a draw takes on average with the rule, for Words possible words of which Rejected (the
+// threshold) are turned away: Words over the accepted ones.
 double WordsPerDraw(double Words, double Rejected)
 {
     return Words / (Words - Rejected);
