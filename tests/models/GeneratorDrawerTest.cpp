@@ -8,6 +8,7 @@
 #include "models/RandomSource.h"
 #include "models/engine/RunPlan.h"
 #include "models/engine/draws/DrawKernels.h"
+#include "models/engine/draws/ValueScan.h"
 #include "models/engine/draws/WidePairKernels.h"
 #include "models/engine/forms/PairTableMinutes.h"
 #include "tests/support/NamedCases.h"
@@ -627,6 +628,36 @@ TEST(DrawerThresholds, EveryValueKeepsTheSameNumberOfWords)
         EXPECT_EQ(Unequal, 0u);
     }
     EXPECT_EQ(DrawKernels::StreamReject(0x80000001u), 0x7FFFFFFFu);
+}
+
+// The look for a zero service draw, in every version: the value is found wherever it lies, in the
+// vector part of the block or in its tail, and a value one bit away from it is not.
+TEST(ContainsValue, FindsTheValueWhereverItLiesAndNothingNearIt)
+{
+    ForEachVectorUnit([](TVectorUnit) {
+        for (const std::uint32_t Value : {0u, 7u, 0x80000000u, 0xFFFFFFFEu}) {
+            for (const std::size_t Count :
+                 {std::size_t {0}, std::size_t {1}, std::size_t {7}, std::size_t {8}, std::size_t {15},
+                  std::size_t {16}, std::size_t {17}, std::size_t {40}, std::size_t {2048}}) {
+                std::vector<std::uint32_t> Values(Count);
+                for (std::size_t Index = 0; Index < Count; ++Index) {
+                    Values[Index] = Value ^ (1u << (Index % 32)); // one bit away
+                }
+                EXPECT_FALSE(ContainsValue(Values.data(), Count, Value)) << "Count " << Count << ", Value " << Value;
+                for (std::size_t At = 0; At<Count; At += Count> 64 ? 97 : 1) {
+                    const std::uint32_t Kept = Values[At];
+                    Values[At] = Value;
+                    EXPECT_TRUE(ContainsValue(Values.data(), Count, Value))
+                        << "Count " << Count << ", at " << At << ", Value " << Value;
+                    Values[At] = Kept;
+                }
+                if (Count > 0) {
+                    Values[Count - 1] = Value; // the very last draw of a block
+                    EXPECT_TRUE(ContainsValue(Values.data(), Count, Value)) << "Count " << Count << ", last";
+                }
+            }
+        }
+    });
 }
 
 } // namespace

@@ -1,25 +1,11 @@
 #include "models/engine/draws/GeneratorDrawer.h"
 
+#include "models/engine/draws/ValueScan.h"
 #include "models/engine/draws/WidePairKernels.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-
-namespace {
-
-// Whether any of Count values is Value. A zero service time practically never comes, so the whole
-// block is looked through without a branch per value, which the compiler turns into vector compares.
-bool AnyEqual(const std::uint32_t* Values, std::size_t Count, std::uint32_t Value)
-{
-    std::uint32_t Found = 0;
-    for (std::size_t Index = 0; Index < Count; ++Index) {
-        Found |= Values[Index] == Value ? 1u : 0u;
-    }
-    return Found != 0;
-}
-
-} // namespace
 
 void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& Indexing, std::uint32_t* PairIndices,
                                        std::size_t MinuteCount)
@@ -123,7 +109,8 @@ void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arr
         FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
     }
     // No draw is NoIndex, so there is nothing to look for when no service draw gives 0.
-    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex && AnyEqual(ServiceIndices, Count, Ranges.ZeroServiceIndex)) {
+    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
+        && ContainsValue(ServiceIndices, Count, Ranges.ZeroServiceIndex)) {
         FailOnZeroServiceTime(Ranges.DeskCount);
     }
 }
