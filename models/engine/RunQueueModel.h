@@ -9,6 +9,7 @@
 #include "models/engine/forms/ComputedMinutes.h"
 #include "models/engine/forms/DeterminedQueue.h"
 #include "models/engine/forms/PairTableMinutes.h"
+#include "models/engine/forms/QueueFreeAnswer.h"
 #include "models/engine/forms/ServiceTableMinutes.h"
 
 #include <cstddef>
@@ -29,7 +30,9 @@ concept QueueDrawer = requires(TDrawer& Drawer, const TPairIndexing& Indexing, c
 
 // A drawer whose draws over a range of one value take nothing from its source, as the program's own:
 // a run whose two draws both have one value then needs no draws at all, and is counted in closed form
-// (DeterminedQueue.h). A caller's source is asked for every draw, so its runs keep the minute loop.
+// (DeterminedQueue.h); and as nothing but the share and its errors leave a run, one whose share the
+// queue cannot change draws only to find a service time of 0 (QueueFreeAnswer.h). A caller's source
+// is asked for every draw, so its runs keep the minute loop.
 template <class TDrawer>
 concept SkipsOneValueDraws = TDrawer::SkipsOneValueDraws;
 
@@ -60,6 +63,23 @@ std::uint32_t BadMinutesFromIndices(TPairTableMinutes Minutes, TDrawer& Drawer, 
         Left -= Count;
     }
     return Minutes.BadMinutes();
+}
+
+// A run whose share the queue cannot change (QueueFreeAnswer.h) still ends at a service time of 0: its
+// minutes are drawn, with nothing run, wherever the service range holds 0, and not at all otherwise.
+template <QueueDrawer TDrawer>
+void DrawUpToAZeroServiceTime(TDrawer& Drawer, const TDrawRanges& Ranges, std::size_t Left)
+{
+    if (Ranges.ZeroServiceIndex == TDrawRanges::NoIndex) {
+        return;
+    }
+    std::uint32_t Arrivals[Block];
+    std::uint32_t ServiceIndices[Block];
+    while (Left > 0) {
+        const std::size_t Count = Left < Block ? Left : Block;
+        Drawer.DrawMinutes(Ranges, Arrivals, ServiceIndices, Count);
+        Left -= Count;
+    }
 }
 
 // The service table and the computed form, which take the two draws of each minute.
@@ -97,12 +117,18 @@ template <QueueDrawer TDrawer> double RunQueueModel(const TRunPlan& Plan, TDrawe
         }
         throw EInvalidOp();
     }
+    const auto Minutes = static_cast<std::size_t>(Plan.SimulationTime);
     if constexpr (SkipsOneValueDraws<TDrawer>) {
         if (IsDeterminedQueue(Plan.Ranges)) {
             return ShareOfBadMinutes(DeterminedBadMinutes(Plan), Plan.SimulationTime);
         }
+        const TQueueFreeAnswer Answer = QueueFreeAnswer(Plan);
+        if (Answer != TQueueFreeAnswer::Depends) {
+            QueueRun::DrawUpToAZeroServiceTime(Drawer, Plan.Ranges, Minutes);
+            return ShareOfBadMinutes(Answer == TQueueFreeAnswer::AllBad ? static_cast<std::uint32_t>(Minutes) : 0,
+                                     Plan.SimulationTime);
+        }
     }
-    const auto Minutes = static_cast<std::size_t>(Plan.SimulationTime);
     std::uint32_t BadMinutes = 0;
     switch (Form) {
         case TMinuteForm::PairTable:

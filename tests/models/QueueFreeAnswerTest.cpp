@@ -1,0 +1,124 @@
+// Runs whose share the queue cannot change: which inputs they are, read from the signs of every service
+// time the run can draw (across 0 and across the 32-bit wrap), and the program's run of them held to
+// the minute loop on the same draws and to the step-for-step definition on those draws, errors
+// included.
+
+#include "models/engine/forms/QueueFreeAnswer.h"
+
+#include "models/QueueModelDefinition.h"
+#include "models/SimulateQueue.h"
+#include "models/engine/RunQueueModel.h"
+#include "models/engine/draws/GeneratorDrawer.h"
+#include "models/engine/draws/ProgramRandom.h"
+#include "tests/models/RunOutcome.h"
+#include "tests/support/DrawRecorder.h"
+#include "tests/support/NamedCases.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using NamedCases::PrintTo;
+
+constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
+
+struct TAnswerCase
+{
+    const char* Name;
+    TQueueSimInput Input; // MaxServiceTime, MinServiceTime, MaxArrivals, SimulationTime, AllowedWait, DeskCount
+    TQueueFreeAnswer Answer;
+};
+
+const TAnswerCase AnswerCases[] = {
+    {"NegativeServiceTimesOverDesks", {-5, -100, 1000, 5000, 0, 3}, TQueueFreeAnswer::NoneBad},
+    {"NegativeServiceTimesNegativeWait", {-5, -100, 1000, 5000, -1, 3}, TQueueFreeAnswer::Depends},
+    {"PositiveServiceTimesOverNegativeDesks", {1000, 1, 1000, 5000, 5, -4}, TQueueFreeAnswer::NoneBad},
+    {"PositiveServiceTimesNegativeWait", {1000, 1, 1000, 5000, -1, 4}, TQueueFreeAnswer::AllBad},
+    {"NegativeOverNegativeDesksNegativeWait", {-1, -7, 1000, 5000, -3, -2}, TQueueFreeAnswer::AllBad},
+    {"RisingWaitAllowedZero", {1000, 1, 1000, 5000, 0, 4}, TQueueFreeAnswer::Depends},
+    {"ServiceTimesAcrossZero", {5, -3, 1000, 5000, 0, 4}, TQueueFreeAnswer::Depends},
+    {"ServiceTimesFromZeroOverNegativeDesks", {5, 0, 1000, 5000, 0, -4}, TQueueFreeAnswer::NoneBad},
+    {"ServiceTimesUpToZero", {1, -9, 1000, 5000, 2, 4}, TQueueFreeAnswer::NoneBad},
+    {"ServiceTimesUpToOne", {2, -9, 1000, 5000, 2, 4}, TQueueFreeAnswer::Depends},
+    {"ReversedAcrossTheWrap", {-2147483640, 2147483640, 1000, 5000, 3, 4}, TQueueFreeAnswer::Depends},
+    {"ReversedThroughZero", {3, 5, 1000, 5000, 3, 4}, TQueueFreeAnswer::Depends},
+    {"ReversedUpToTheLargest", {Min32, 10, 1000, 5000, -1, 4}, TQueueFreeAnswer::AllBad},
+    {"ReversedOnePastTheLargest", {Min32 + 1, 10, 1000, 5000, -1, 4}, TQueueFreeAnswer::Depends},
+    {"FromTheSmallestUpToMinusOne", {0, Min32, 1000, 5000, 7, 4}, TQueueFreeAnswer::NoneBad},
+    {"FromTheSmallestThroughZero", {1, Min32, 1000, 5000, 7, 4}, TQueueFreeAnswer::NoneBad},
+    {"FromTheSmallestUpToOne", {2, Min32, 1000, 5000, 7, 4}, TQueueFreeAnswer::Depends},
+    {"OneServiceTime", {7, 7, 1000, 5000, -1, 3}, TQueueFreeAnswer::AllBad},
+    {"OneNegativeServiceTime", {Min32, Min32, 1000, 5000, Max32, 1}, TQueueFreeAnswer::NoneBad},
+    {"AllServiceTimesButOne", {Min32, Min32 + 1, 1000, 5000, Max32, 1}, TQueueFreeAnswer::Depends},
+};
+
+class QueueFreeAnswerTest : public testing::TestWithParam<TAnswerCase>
+{
+};
+
+TEST_P(QueueFreeAnswerTest, ReadFromTheSignsOfEveryServiceTime)
+{
+    const TAnswerCase& Case = GetParam();
+    EXPECT_EQ(QueueFreeAnswer(TRunPlan(Case.Input)), Case.Answer);
+}
+
+// The program's run of an input (its own door, on the generator seeded with Seed) against the run of
+// the minute loop on the same words, which a recording drawer keeps from every shortcut, and against
+// the definition replaying what that drawer handed out.
+void ExpectProgramRunAsTheMinuteLoop(const TQueueSimInput& Input, std::uint64_t Seed)
+{
+    const TRunPlan Plan(Input);
+    TRandomGenerator Generator(Seed);
+    TGeneratorDrawer Program(Generator);
+    TRecordingDrawer Drawer(Program);
+    const TRunOutcome Looped = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Plan.FastestForm()); });
+    TReplaySource Replay(Drawer.Log());
+    EXPECT_EQ(OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); }), Looped);
+    EXPECT_TRUE(Replay.Faithful());
+    ProgramRandom().Seed(Seed);
+    EXPECT_EQ(OutcomeOf([&] { return SimulateQueue(Input); }), Looped) << "seed " << Seed;
+}
+
+TEST_P(QueueFreeAnswerTest, ProgramRunGivesTheMinuteLoopsOutcome)
+{
+    for (const std::uint64_t Seed : {1u, 2u, 3u}) {
+        ExpectProgramRunAsTheMinuteLoop(GetParam().Input, Seed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, QueueFreeAnswerTest, testing::ValuesIn(AnswerCases), CaseName);
+
+// The outcomes themselves: every minute bad, none, or the error of a service time of 0 that the run
+// draws somewhere, as the definition has it.
+struct TOutcomeCase
+{
+    const char* Name;
+    TQueueSimInput Input;
+    TRunOutcome Outcome;
+};
+
+const TOutcomeCase OutcomeCases[] = {
+    {"AllBad", {Max32, 1, Max32, 1000000, -1, 4}, TRunOutcome::Of(1.0)},
+    {"NoneBad", {-1, Min32, Max32, 1000000, 0, 4}, TRunOutcome::Of(0.0)},
+    {"NoneBadThenAZeroServiceTime", {3, 0, 1000, 1000000, 0, -4}, {TRunOutcome::ZeroDivide, 0}},
+    {"AllBadThenAZeroServiceTime", {1, -3, 1000, 1000000, -1, -4}, {TRunOutcome::ZeroDivide, 0}},
+};
+
+class QueueFreeOutcomeTest : public testing::TestWithParam<TOutcomeCase>
+{
+};
+
+TEST_P(QueueFreeOutcomeTest, AsTheDefinitionGives)
+{
+    const TOutcomeCase& Case = GetParam();
+    EXPECT_EQ(QueueFreeAnswer(TRunPlan(Case.Input)) == TQueueFreeAnswer::Depends, false);
+    EXPECT_EQ(OutcomeOf([&] { return SimulateQueue(Case.Input); }), Case.Outcome);
+    ExpectProgramRunAsTheMinuteLoop(Case.Input, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, QueueFreeOutcomeTest, testing::ValuesIn(OutcomeCases), CaseName);
+
+} // namespace
