@@ -1,7 +1,7 @@
-// Runs whose share the queue cannot change: which inputs they are, read from the signs of every service
-// time the run can draw (across 0 and across the 32-bit wrap), and the program's run of them held to
-// the minute loop on the same draws and to the step-for-step definition on those draws, errors
-// included.
+// Runs whose share the queue cannot change: which inputs they are, from the signs of the service times
+// the run can draw (across 0 and across the 32-bit wrap) and from the size of the waits at the ends of
+// their range, and the program's run of them held to the minute loop on the same draws and to the
+// step-for-step definition on those draws, errors included.
 
 #include "models/engine/forms/QueueFreeAnswer.h"
 
@@ -51,6 +51,16 @@ const TAnswerCase AnswerCases[] = {
     {"FromTheSmallestThroughZero", {1, Min32, 1000, 5000, 7, 4}, TQueueFreeAnswer::NoneBad},
     {"FromTheSmallestUpToOne", {2, Min32, 1000, 5000, 7, 4}, TQueueFreeAnswer::Depends},
     {"OneServiceTime", {7, 7, 1000, 5000, -1, 3}, TQueueFreeAnswer::AllBad},
+    // Waits of one sign that stay on one side of the acceptable wait by their size: the largest queue over
+    // 2147483647 desks with service times 1 to 3 waits 3 minutes, never more than 3 but more than 2.
+    {"LargestWaitEqualToAllowed", {4, 1, 1000, 5000, 3, Max32}, TQueueFreeAnswer::NoneBad},
+    {"LargestWaitAboveAllowed", {4, 1, 1000, 5000, 2, Max32}, TQueueFreeAnswer::Depends},
+    {"SmallestWaitAboveAllowed", {-1, -5, 1000, 5000, Min32, Max32}, TQueueFreeAnswer::AllBad},
+    {"SmallestWaitJustAboveAllowed", {-1, -5, 1000, 5000, -5, Max32}, TQueueFreeAnswer::Depends},
+    // Past the wrap, the most negative service time waits exactly -2^31 with the largest queue.
+    {"WrappedNegativeEndAtAllowed", {-2147483640, 2147483640, 1000, 5000, Min32, Max32}, TQueueFreeAnswer::Depends},
+    {"WrappedNegativeEndAboveAllowed", {-2147483640, 2147483640, 1000, 5000, Min32, Min32}, TQueueFreeAnswer::AllBad},
+    {"WaitsFarBelowAllowed", {65539, 2, 656224586, 5000, 2147483646, 1339461544}, TQueueFreeAnswer::NoneBad},
     {"OneNegativeServiceTime", {Min32, Min32, 1000, 5000, Max32, 1}, TQueueFreeAnswer::NoneBad},
     {"AllServiceTimesButOne", {Min32, Min32 + 1, 1000, 5000, Max32, 1}, TQueueFreeAnswer::Depends},
 };

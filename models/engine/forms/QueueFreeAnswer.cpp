@@ -1,33 +1,59 @@
 #include "models/engine/forms/QueueFreeAnswer.h"
 
+#include "models/engine/wait/WaitRule.h"
+
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
-constexpr std::int64_t QueueEnd = std::int64_t {1} << 31;
+constexpr std::int64_t TwoToThe31 = std::int64_t {1} << 31;
+constexpr std::int64_t TwoToThe32 = std::int64_t {1} << 32;
+
+// The service times First to Last of a run that do not wrap, with 0 taken off an end (0 inside a run
+// is passed over, as the wait's extremes lie at the ends). A run of 0 alone has no ends.
+struct TServiceRun
+{
+    TServiceRun(std::int64_t First, std::int64_t Last)
+        : Low(First == 0 ? 1 : First)
+        , High(Last == 0 ? -1 : Last)
+    {
+    }
+    bool Empty() const { return Low > High; }
+
+    std::int64_t Low;
+    std::int64_t High;
+};
 
 } // namespace
 
 TQueueFreeAnswer QueueFreeAnswer(const TRunPlan& Plan)
 {
     // The service times are MinServiceTime and the ServiceValues - 1 after it, counting on through the
-    // wrap from 2^31 - 1 to -2^31; the last of them, as an integer without the wrap, is Last. From a
-    // negative start they reach the positive ones only through 0, and from one of 0 or more the
-    // negative ones only through the wrap.
+    // wrap from 2^31 - 1 to -2^31: one run, or two where they pass the wrap.
     const std::int64_t First = Plan.MinServiceTime;
     const std::int64_t Last = First + static_cast<std::int64_t>(Plan.Ranges.ServiceValues) - 1;
-    const bool AnyNegative = First < 0 || Last >= QueueEnd;
-    const bool AnyPositive = First > 0 || Last > 0;
-    // A service time with the sign of DeskCount makes the wait rise (TWaitRule::WaitRises).
-    const bool DesksNegative = Plan.Ranges.DeskCount < 0;
-    const bool AnyRising = DesksNegative ? AnyNegative : AnyPositive;
-    const bool AnyFalling = DesksNegative ? AnyPositive : AnyNegative;
-    const bool EmptyBad = Plan.Rule.EmptyQueueBad();
-    if (!AnyRising && !EmptyBad) {
-        return TQueueFreeAnswer::NoneBad;
+    const TServiceRun Runs[] = {
+        Last < TwoToThe31 ? TServiceRun(First, Last) : TServiceRun(First, TwoToThe31 - 1),
+        Last < TwoToThe31 ? TServiceRun(1, 0) : TServiceRun(-TwoToThe31, Last - TwoToThe32),
+    };
+    const std::int32_t Queues[] = {0, static_cast<std::int32_t>(TwoToThe31 - 1)};
+    bool AnyBad = false;
+    bool AnyGood = false;
+    for (const TServiceRun& Run : Runs) {
+        if (Run.Empty()) {
+            continue;
+        }
+        for (const std::int64_t ServiceTime : {Run.Low, Run.High}) {
+            for (const std::int32_t Queue : Queues) {
+                const bool Bad = ComputedWaitExceeds(Queue, Plan.Ranges.DeskCount,
+                                                     static_cast<std::int32_t>(ServiceTime), Plan.Rule.AllowedWait());
+                (Bad ? AnyBad : AnyGood) = true;
+            }
+        }
     }
-    if (!AnyFalling && EmptyBad) {
-        return TQueueFreeAnswer::AllBad;
+    if (AnyBad == AnyGood) {
+        return TQueueFreeAnswer::Depends; // both answers, or no service time but 0
     }
-    return TQueueFreeAnswer::Depends;
+    return AnyBad ? TQueueFreeAnswer::AllBad : TQueueFreeAnswer::NoneBad;
 }

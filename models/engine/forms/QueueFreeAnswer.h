@@ -1,23 +1,24 @@
-// Runs whose every minute has the same answer whatever the queue: where each service time the run can
-// draw makes the wait fall as the queue grows and a queue of 0 is not bad, no minute is bad; where each
-// makes it rise and a queue of 0 is bad, every minute is. Chance still moves the queue, but the share
-// is then fixed before the first minute, and only a service time of 0 can still end the run.
+// Runs whose every minute has the same answer whatever the queue and whatever the service time drawn:
+// where no queue makes any service time of the run's range bad, no minute is bad, and where every
+// queue makes every one bad, all are. Chance still moves the queue, but the share is then fixed
+// before the first minute, and only a service time of 0 can still end the run.
 #pragma once
 
 #include "models/engine/RunPlan.h"
 
 enum class TQueueFreeAnswer {
-    Depends, // some minute's answer depends on its queue
+    Depends, // some minute's answer depends on its queue or its service time
     NoneBad,
     AllBad,
 };
 
 // For a plan with desks.
 //
-// The computed wait is monotone in the queue for each service time (TWaitRule::QueueLimit): where it
-// falls, no queue has a larger wait than the queue of 0, and where it rises, none a smaller one. So
-// the queue of 0, whose wait is 0 whatever the service time (TWaitRule::EmptyQueueBad), answers for
-// every queue when all the run's service times but 0 make the wait move the same way, that is when
-// they all have one sign (TWaitRule::WaitRises), and the answer at 0 is the one that way gives
-// throughout.
+// The computed wait is monotone in the queue for each service time (TWaitRule::QueueLimit), and
+// monotone in the service time for each queue: it is ServiceTime times the fixed quotient Queue /
+// DeskCount, rounded, and rounding to nearest never reverses an order. So over the queues 0 to
+// 2^31 - 1 and a run of service times, each of the two queues at the ends has its largest and
+// smallest wait at one of the run's two ends, and the largest and smallest wait of all lie among
+// those four corners. The rule compares the wait with AllowedWait, so when it gives the same answer
+// at every corner of every run of the range's service times, it gives that answer everywhere.
 TQueueFreeAnswer QueueFreeAnswer(const TRunPlan& Plan);
