@@ -93,10 +93,12 @@ WidePairsBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uin
         const __m512i Residual = _mm512_mask_blend_epi32(0xAAAA, Lo2, _mm512_slli_epi64(T2, 32));
         const __mmask8 Accepted = _mm512_cmpge_epu64_mask(Residual, Threshold);
         if (RejectsRarely && Accepted == 0xFF) [[likely]] {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals + Written),
-                                _mm512_cvtepi64_epi32(_mm512_srli_epi64(T, 32)));
+            // The high halves of T and then of T2, in one register by one permutation.
+            const __m512i Digits = _mm512_permutex2var_epi32(
+                T, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), T2);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals + Written), _mm512_castsi512_si256(Digits));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(ServiceIndices + Written),
-                                _mm512_cvtepi64_epi32(_mm512_srli_epi64(T2, 32)));
+                                _mm512_extracti64x4_epi64(Digits, 1));
             Written += 8;
             continue;
         }
