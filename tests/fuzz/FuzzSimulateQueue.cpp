@@ -7,8 +7,9 @@
 //   rejection, leftover buffers between blocks) over a generator seeded from the input, its draws
 //   recorded and replayed on the definition; and SimulateQueue(Input) itself on that seed, which must
 //   end as the fastest form did (for a run whose draws have one value each, SimulateQueue counts in
-//   closed form, DeterminedQueue.h, so the minute loop checks it). These runs may be long, so that large counters and
-//   many blocks are reached.
+//   closed form, DeterminedQueue.h, and for one whose share no queue can change it only draws to find
+//   a service time of 0, QueueFreeAnswer.h, so the minute loop checks both). These runs may be long, so
+//   that large counters and many blocks are reached.
 //
 // The same draws also give a few minutes of their own whose queues lie at the crossing, where the exact
 // wait equals AllowedWait, or up to four units beside it: there the computed form's vector count of bad
