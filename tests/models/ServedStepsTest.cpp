@@ -93,4 +93,162 @@ TEST_P(ServedStepsTest, StepsAreArrivalsLessTheDefinitionsServed)
 
 INSTANTIATE_TEST_SUITE_P(Desks, ServedStepsTest, testing::ValuesIn(ServedCases), CaseName);
 
+// Single (DeskCount, ServiceTime) pairs where a quotient computed otherwise than by one correctly rounded
+// division can go wrong: exact halves, quotients as close to a half as they come, the largest
+// quotients, the extreme service times, and random pairs of every size.
+struct TPair
+{
+    std::int32_t DeskCount;
+    std::int32_t ServiceTime;
+};
+
+constexpr std::int64_t Smallest = -2147483647 - 1;
+constexpr std::int64_t Largest = 2147483647;
+
+void AddIfInRange(std::vector<TPair>& Pairs, std::int64_t DeskCount, std::int64_t ServiceTime)
+{
+    if (DeskCount >= Smallest && DeskCount <= Largest && ServiceTime >= Smallest && ServiceTime <= Largest
+        && ServiceTime != 0) {
+        Pairs.push_back({static_cast<std::int32_t>(DeskCount), static_cast<std::int32_t>(ServiceTime)});
+    }
+}
+
+// Service times of every size and both signs, the largest of each sign included: next to each power
+// of two, and a random pair of neighbours (one even, one odd) below it, whose reciprocals have no
+// short form.
+std::vector<std::int64_t> ServiceTimesOfEverySize()
+{
+    std::mt19937_64 Random(20261227);
+    std::vector<std::int64_t> Times;
+    for (int Power = 1; Power <= 31; ++Power) {
+        const std::int64_t Below = std::int64_t {1} << Power;
+        const auto Inside = static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(Below / 2));
+        for (const std::int64_t Time :
+             {Below - 1, Below, Below + 1, 3 * Below / 2, Below / 2 + Inside, Below / 2 + Inside + 1}) {
+            Times.push_back(Time);
+            Times.push_back(-Time);
+        }
+    }
+    return Times;
+}
+
+// D = k T + T / 2 for even T: a quotient of k + 1/2, with k even and odd, small and as large as the
+// desks allow.
+std::vector<TPair> TiePairs()
+{
+    std::vector<TPair> Pairs;
+    for (const std::int64_t Time : ServiceTimesOfEverySize()) {
+        if (Time % 2 != 0) {
+            continue;
+        }
+        const std::int64_t LargestK = (Largest - Time / 2) / Time;
+        for (const std::int64_t K : {std::int64_t {0}, std::int64_t {1}, std::int64_t {2}, std::int64_t {-1},
+                                     std::int64_t {-2}, LargestK, LargestK - 1, -LargestK, 1 - LargestK}) {
+            AddIfInRange(Pairs, K * Time + Time / 2, Time);
+        }
+    }
+    return Pairs;
+}
+
+// D = k T + (T +- 1) / 2 for odd T, and the desks one either side of a tie for even T: quotients
+// 1 / (2|T|) and 1 / |T| from a half, as close as they come.
+std::vector<TPair> NearTiePairs()
+{
+    std::vector<TPair> Pairs;
+    for (const std::int64_t Time : ServiceTimesOfEverySize()) {
+        const std::int64_t LargestK = Largest / (Time < 0 ? -Time : Time) - 1;
+        for (const std::int64_t K : {std::int64_t {0}, std::int64_t {1}, std::int64_t {-1}, std::int64_t {-2}, LargestK,
+                                     LargestK - 1, -LargestK}) {
+            const bool Odd = Time % 2 != 0;
+            for (const std::int64_t Part : {Odd ? (Time - 1) / 2 : Time / 2 - 1, Odd ? (Time + 1) / 2 : Time / 2 + 1}) {
+                AddIfInRange(Pairs, K * Time + Part, Time);
+            }
+        }
+    }
+    return Pairs;
+}
+
+// The largest quotients, up to 2^31 (the low 32 bits of -2^31 / -1), and the extreme service times
+// with desks of every size.
+std::vector<TPair> ExtremePairs()
+{
+    std::vector<TPair> Pairs;
+    const std::int64_t Desks[]
+        = {Smallest, Smallest + 1, Smallest + 2, -1073741825, -1073741824, -1073741823, -3,     -2, -1, 1, 2,
+           3,        1073741823,   1073741824,   1073741825,  Largest - 2, Largest - 1, Largest};
+    const std::int64_t Times[] = {1, -1, 2, -2, 3, -3, 4, -4, Smallest, Smallest + 1, Largest, Largest - 1};
+    for (const std::int64_t DeskCount : Desks) {
+        for (const std::int64_t Time : Times) {
+            AddIfInRange(Pairs, DeskCount, Time);
+        }
+    }
+    return Pairs;
+}
+
+// Random pairs: each field any 32-bit value, or of a random size (a random number of bits).
+std::vector<TPair> RandomPairs()
+{
+    std::mt19937_64 Random(20261226);
+    const auto Draw = [&Random]() {
+        const auto Word = static_cast<std::int32_t>(static_cast<std::uint32_t>(Random()));
+        const auto Bits = static_cast<int>(Random() % 32);
+        return Random() % 2 == 0 ? Word : Word >> Bits;
+    };
+    std::vector<TPair> Pairs;
+    while (Pairs.size() < 4000) {
+        AddIfInRange(Pairs, Draw(), Draw());
+    }
+    return Pairs;
+}
+
+struct TPairCase
+{
+    const char* Name;
+    std::vector<TPair> (*Pairs)();
+};
+
+const TPairCase PairCases[] = {
+    {"Ties", TiePairs},
+    {"NearTies", NearTiePairs},
+    {"ExtremeQuotientsAndServiceTimes", ExtremePairs},
+    {"RandomPairs", RandomPairs},
+};
+
+class ServedStepsPairsTest : public testing::TestWithParam<TPairCase>
+{
+};
+
+// Each pair's service time in every minute of a block long enough for each vector body and its rest.
+TEST_P(ServedStepsPairsTest, EachPairServesTheDefinitionsQuotient)
+{
+    const std::vector<TPair> Pairs = GetParam().Pairs();
+    ASSERT_FALSE(Pairs.empty());
+    ForEachVectorUnit([&](TVectorUnit) {
+        constexpr std::size_t Minutes = 8 + 4 + 3;
+        const std::vector<std::uint32_t> Indices(Minutes, 0);
+        std::vector<std::uint32_t> Steps(Minutes);
+        int Wrong = 0;
+        for (const TPair& Pair : Pairs) {
+            std::vector<std::uint32_t> Arrivals(Minutes);
+            for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+                Arrivals[Minute] = static_cast<std::uint32_t>(Minute * 0x9E3779B9u);
+            }
+            const long double Quotient
+                = static_cast<long double>(Pair.DeskCount) / static_cast<long double>(Pair.ServiceTime);
+            const auto Served = static_cast<std::uint32_t>(std::llrint(Quotient));
+            ServedSteps(Pair.DeskCount, Pair.ServiceTime, Arrivals.data(), Indices.data(), Minutes, Steps.data());
+            for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+                if (Steps[Minute] != Arrivals[Minute] - Served && ++Wrong <= 10) {
+                    ADD_FAILURE() << Pair.DeskCount << " / " << Pair.ServiceTime << " served "
+                                  << static_cast<std::int32_t>(Arrivals[Minute] - Steps[Minute]) << " in minute "
+                                  << Minute << ", not " << static_cast<std::int32_t>(Served);
+                }
+            }
+        }
+        EXPECT_EQ(Wrong, 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ServedStepsPairsTest, testing::ValuesIn(PairCases), CaseName);
+
 } // namespace

@@ -186,7 +186,7 @@ TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
     , FMinServiceTime(Plan.MinServiceTime)
     , FServing(Plan.Ranges.DeskCount, Plan.MinServiceTime)
     // Where at least one service draw in 64 serves someone, looking for those minutes costs more than
-    // computing every minute's quotient, four at a time.
+    // computing every minute's quotient, four or eight at a time.
     , FServesOften(FServing.Span * 64 >= Plan.Ranges.ServiceValues)
     , FQueues(Piece)
 {

@@ -1,7 +1,7 @@
 // What each minute of the computed form adds to the queue, Arrivals - Served, for a block of minutes
-// at once: where most service times serve someone, the quotient DeskCount / ServiceTime four at a time
-// for every minute (ServedSteps); where few do, the quotient only for the minutes that need it, found
-// many at a time (ServedStepsWhereFew).
+// at once: where most service times serve someone, the quotient DeskCount / ServiceTime four or eight
+// at a time for every minute (ServedSteps); where few do, the quotient only for the minutes that need
+// it, found many at a time (ServedStepsWhereFew).
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 // Steps[i] = Arrivals[i] - RoundedQuotient(DeskCount, ServiceTime), wrapping, with ServiceTime =
 // MinServiceTime + ServiceIndices[i] (wrapping, never 0), for Count minutes. Steps may be Arrivals or
-// ServiceIndices. With AVX2 where the processor has it.
+// ServiceIndices. With AVX-512 or AVX2 where the processor has it.
 void ServedSteps(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                  const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps);
 
