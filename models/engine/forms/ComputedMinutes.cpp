@@ -3,6 +3,7 @@
 #include "models/engine/CpuDispatch.h"
 #include "models/engine/forms/MinuteLoop.h"
 #include "models/engine/served/ServedSteps.h"
+#include "models/engine/served/ServedStepsAvx512.h"
 #include "models/engine/wait/BadMinuteCount.h"
 #include "models/engine/wait/BadMinuteLanes.h"
 #include "models/engine/wait/WideBadMinuteLanes.h"
@@ -65,6 +66,28 @@ struct TStepSource
     }
 };
 
+#if defined(BANKQUEUE_AVX512)
+
+// TStepSource::Prepare with the AVX-512 kernels inline, for the chain's own loop; the few minutes a
+// kernel leaves go to Prepare.
+WIDE_LANES_TARGET inline void PrepareWide(const TStepSource& Steps, std::size_t First, std::size_t Count)
+{
+    std::size_t Done;
+    if (Steps.Serving == nullptr) {
+        Done = ServedStepsEightAtOnce(Steps.DeskCount, Steps.MinServiceTime, Steps.Arrivals + First,
+                                      Steps.ServiceIndices + First, Count, Steps.Queues + First);
+    } else {
+        Done = ServedStepsWhereFewSixteenAtOnce(Steps.DeskCount, Steps.MinServiceTime, *Steps.Serving,
+                                                Steps.Arrivals + First, Steps.ServiceIndices + First, Count,
+                                                Steps.Queues + First);
+    }
+    if (Done < Count) {
+        Steps.Prepare(First + Done, Count - Done);
+    }
+}
+
+#endif
+
 #if defined(BANKQUEUE_AVX2)
 
 // Chain, with the bad minutes counted beside it by Lanes (TBadMinuteLanes or TWideBadMinuteLanes) and
@@ -74,11 +97,22 @@ struct TStepSource
 // on nothing but what is already stored, fill it. Lag keeps the count's vector loads of a group's
 // queues clear of the chain's stores still in flight, which could not be forwarded to them. The
 // minutes of a last part group are counted one at a time. Returns the last queue.
-template <bool DesksNegative, class TLanes>
+template <bool DesksNegative, bool Wide, class TLanes>
 __attribute__((always_inline)) inline std::uint32_t
 ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
             const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
+    // The steps of a stretch: with AVX-512 worked out in this loop, not called for (PrepareWide).
+    const auto Prepare = [&Steps](std::size_t First, std::size_t Count) __attribute__((always_inline))
+    {
+#if defined(BANKQUEUE_AVX512)
+        if constexpr (Wide) {
+            PrepareWide(Steps, First, Count);
+            return;
+        }
+#endif
+        Steps.Prepare(First, Count);
+    };
     constexpr std::size_t Lag = 64;
     constexpr std::size_t StepsAtOnce = 64; // the minutes of a stretch, each stretch's steps one stretch ahead
     constexpr std::size_t Group = std::remove_reference_t<TLanes>::GroupMinutes;
@@ -90,7 +124,7 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
         }
     };
     std::size_t Prepared = Minutes < Lag + StepsAtOnce ? Minutes : Lag + StepsAtOnce;
-    Steps.Prepare(0, Prepared);
+    Prepare(0, Prepared);
     // The first Lag minutes, with nothing to count yet; then stretch by stretch, the next stretch's
     // steps first, so that the loop over a stretch holds no more than the chain and the count need.
     std::size_t Minute = 0;
@@ -99,7 +133,7 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
     }
     for (; Minute >= Lag && Minute + StepsAtOnce <= Minutes; Minute += StepsAtOnce) {
         const std::size_t Count = Minutes - Prepared < StepsAtOnce ? Minutes - Prepared : StepsAtOnce;
-        Steps.Prepare(Prepared, Count);
+        Prepare(Prepared, Count);
         Prepared += Count;
         std::uint32_t* At = Queues + Minute;
         const std::uint32_t* Services = ServiceIndices + (Minute - Lag);
@@ -109,7 +143,7 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
         }
     }
     // The rest: its steps, its minutes, and the count of all minutes not counted yet.
-    Steps.Prepare(Prepared, Minutes - Prepared);
+    Prepare(Prepared, Minutes - Prepared);
     std::size_t Counted = Minute >= Lag ? Minute - Lag : 0;
     for (; Minute < Minutes; ++Minute) {
         AdvanceInPlace(Queue, Queues[Minute]);
@@ -128,8 +162,8 @@ SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t
 ChainBesideCountAvx2(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
                      const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
-    return ChainBeside<DesksNegative>(TBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue, Steps,
-                                      Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
+    return ChainBeside<DesksNegative, false>(TBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue,
+                                             Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
 }
 
 #if defined(BANKQUEUE_AVX512)
@@ -139,8 +173,8 @@ SCALAR_LOOPS WIDE_LANES_TARGET std::uint32_t
 ChainBesideCountAvx512(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
                        const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
 {
-    return ChainBeside<DesksNegative>(TWideBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue,
-                                      Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
+    return ChainBeside<DesksNegative, true>(TWideBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime),
+                                            Queue, Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
 }
 
 #endif
