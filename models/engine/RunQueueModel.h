@@ -82,10 +82,56 @@ void DrawUpToAZeroServiceTime(TDrawer& Drawer, const TDrawRanges& Ranges, std::s
     }
 }
 
+#if defined(BANKQUEUE_AVX512)
+
+// A form whose chain can draw the next block beside it, and a drawer that can hand it over
+// (WidePairsAhead.h): the computed form and the program's own drawer.
+template <class TMinutes, class TDrawer>
+concept DrawsAheadBeside = requires(TMinutes& Minutes, TDrawer& Drawer, const TDrawRanges& Ranges,
+                                    TWidePairsAhead& Ahead, std::uint32_t* Out, std::size_t Count)
+{
+    Drawer.BeginAhead(Ranges, Out, Out, Count);
+    Drawer.FinishAhead(Ranges, Ahead);
+    Minutes.RunDraws(Out, Out, Count, &Ahead);
+};
+
+// Two blocks in turn: while one is run, its chain draws the other, which the drawer then finishes, and
+// which fails there at a service time of 0, before it is run, as it does in DrawMinutes.
+template <class TMinutes, class TDrawer>
+std::uint32_t BadMinutesDrawingAhead(TMinutes& Minutes, TDrawer& Drawer, const TDrawRanges& Ranges, std::size_t Left)
+{
+    std::uint32_t Arrivals[2][Block];
+    std::uint32_t ServiceIndices[2][Block];
+    std::size_t Count = Left < Block ? Left : Block;
+    Drawer.DrawMinutes(Ranges, Arrivals[0], ServiceIndices[0], Count);
+    Left -= Count;
+    for (std::size_t Current = 0;; Current = 1 - Current) {
+        const std::size_t Next = Left < Block ? Left : Block;
+        if (Next == 0) {
+            Minutes.RunDraws(Arrivals[Current], ServiceIndices[Current], Count);
+            return Minutes.BadMinutes();
+        }
+        TWidePairsAhead Ahead = Drawer.BeginAhead(Ranges, Arrivals[1 - Current], ServiceIndices[1 - Current], Next);
+        Minutes.RunDraws(Arrivals[Current], ServiceIndices[Current], Count, &Ahead);
+        Drawer.FinishAhead(Ranges, Ahead);
+        Left -= Next;
+        Count = Next;
+    }
+}
+
+#endif
+
 // The service table and the computed form, which take the two draws of each minute.
 template <class TMinutes, QueueDrawer TDrawer>
 std::uint32_t BadMinutesFromDraws(TMinutes Minutes, TDrawer& Drawer, const TDrawRanges& Ranges, std::size_t Left)
 {
+#if defined(BANKQUEUE_AVX512)
+    if constexpr (DrawsAheadBeside<TMinutes, TDrawer>) {
+        if (Drawer.DrawsAhead(Ranges)) {
+            return BadMinutesDrawingAhead(Minutes, Drawer, Ranges, Left);
+        }
+    }
+#endif
     std::uint32_t Arrivals[Block];
     std::uint32_t ServiceIndices[Block];
     while (Left > 0) {

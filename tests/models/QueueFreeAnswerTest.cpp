@@ -5,13 +5,9 @@
 
 #include "models/engine/forms/QueueFreeAnswer.h"
 
-#include "models/QueueModelDefinition.h"
 #include "models/SimulateQueue.h"
-#include "models/engine/RunQueueModel.h"
-#include "models/engine/draws/GeneratorDrawer.h"
-#include "models/engine/draws/ProgramRandom.h"
+#include "tests/models/ProgramRunCheck.h"
 #include "tests/models/RunOutcome.h"
-#include "tests/support/DrawRecorder.h"
 #include "tests/support/NamedCases.h"
 
 #include <cstdint>
@@ -73,23 +69,6 @@ TEST_P(QueueFreeAnswerTest, ReadFromTheSignsOfEveryServiceTime)
 {
     const TAnswerCase& Case = GetParam();
     EXPECT_EQ(QueueFreeAnswer(TRunPlan(Case.Input)), Case.Answer);
-}
-
-// The program's run of an input (its own door, on the generator seeded with Seed) against the run of
-// the minute loop on the same words, which a recording drawer keeps from every shortcut, and against
-// the definition replaying what that drawer handed out.
-void ExpectProgramRunAsTheMinuteLoop(const TQueueSimInput& Input, std::uint64_t Seed)
-{
-    const TRunPlan Plan(Input);
-    TRandomGenerator Generator(Seed);
-    TGeneratorDrawer Program(Generator);
-    TRecordingDrawer Drawer(Program);
-    const TRunOutcome Looped = OutcomeOf([&] { return RunQueueModel(Plan, Drawer, Plan.FastestForm()); });
-    TReplaySource Replay(Drawer.Log());
-    EXPECT_EQ(OutcomeOf([&] { return SimulateQueueAsDefined(Input, Replay); }), Looped);
-    EXPECT_TRUE(Replay.Faithful());
-    ProgramRandom().Seed(Seed);
-    EXPECT_EQ(OutcomeOf([&] { return SimulateQueue(Input); }), Looped) << "seed " << Seed;
 }
 
 TEST_P(QueueFreeAnswerTest, ProgramRunGivesTheMinuteLoopsOutcome)

@@ -1,5 +1,6 @@
 #include "models/engine/draws/GeneratorDrawer.h"
 
+#include "models/engine/CpuDispatch.h"
 #include "models/engine/draws/ValueScan.h"
 #include "models/engine/draws/WidePairKernels.h"
 
@@ -96,6 +97,68 @@ void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, 
         Count -= Taken;
     }
 }
+
+#if defined(BANKQUEUE_AVX512)
+
+bool TGeneratorDrawer::DrawsAhead(const TDrawRanges& Ranges) const
+{
+    return ProcessorHasAvx512() && !DrawKernels::DrawsPairsAtOnce(Ranges) && DrawKernels::DrawsWidePairs(Ranges);
+}
+
+TWidePairsAhead TGeneratorDrawer::BeginAhead(const TDrawRanges& Ranges, std::uint32_t* Arrivals,
+                                             std::uint32_t* ServiceIndices, std::size_t Count)
+{
+    // The pairs the last batch left come first.
+    TStream& Pending = FArrivalStream;
+    const std::size_t Taken = std::min(Count, Pending.Count - Pending.Used);
+    std::memcpy(Arrivals, Pending.Values + Pending.Used, Taken * sizeof(std::uint32_t));
+    std::memcpy(ServiceIndices, FServiceStream.Values + Pending.Used, Taken * sizeof(std::uint32_t));
+    Pending.Used += Taken;
+    std::size_t Written = Taken;
+    // The steps take the reservoir's words, as the chain cannot stop to fill it. Where few are left, and
+    // the block has room for all they give (so no pair is left over from before), they are drawn here
+    // first and the reservoir filled again.
+    const std::size_t Left = ReservoirWords - FReservoirUsed;
+    if (Left <= ReservoirWords / 2 && Written + Left + 8 <= Count) {
+        Written += DrawKernels::WidePairsBelow(FReservoir + FReservoirUsed, Left, Ranges, Arrivals + Written,
+                                               ServiceIndices + Written);
+        FGenerator.Fill(FReservoir, ReservoirRounds);
+        FReservoirUsed = 0;
+    }
+    const std::uint64_t Reject = DrawKernels::WidePairReject(Ranges);
+    return {FReservoir + FReservoirUsed,
+            FReservoir + ReservoirWords,
+            Arrivals,
+            ServiceIndices,
+            Written,
+            Count,
+            static_cast<std::uint32_t>(Ranges.ArrivalValues),
+            static_cast<std::uint32_t>(Ranges.ServiceValues),
+            Reject,
+            DrawKernels::WidePairsRejectRarely(Reject)};
+}
+
+void TGeneratorDrawer::FinishAhead(const TDrawRanges& Ranges, TWidePairsAhead& Ahead)
+{
+    // The steps took words a register at a time; the rest of the batch they began gives the next pairs
+    // to come, so that the batches stay whole.
+    const auto Used = static_cast<std::size_t>(Ahead.Words - FReservoir);
+    const std::size_t BatchEnd = (Used + BufferWords - 1) / BufferWords * BufferWords;
+    if (Used < BatchEnd) {
+        FArrivalStream.Count = DrawKernels::WidePairsBelow(FReservoir + Used, BatchEnd - Used, Ranges,
+                                                           FArrivalStream.Values, FServiceStream.Values);
+        FArrivalStream.Used = 0;
+    }
+    FReservoirUsed = BatchEnd;
+    FillPairs(Ranges, &DrawKernels::WidePairsBelow, Ahead.Arrivals + Ahead.Written,
+              Ahead.ServiceIndices + Ahead.Written, Ahead.Wanted - Ahead.Written);
+    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
+        && ContainsValue(Ahead.ServiceIndices, Ahead.Wanted, Ranges.ZeroServiceIndex)) {
+        FailOnZeroServiceTime(Ranges.DeskCount);
+    }
+}
+
+#endif
 
 void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
                                    std::size_t Count)

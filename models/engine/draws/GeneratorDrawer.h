@@ -6,6 +6,7 @@
 #include "models/engine/RunPlan.h"
 #include "models/engine/draws/DrawKernels.h"
 #include "models/engine/draws/RandomGenerator.h"
+#include "models/engine/draws/WidePairsAhead.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,17 @@ public:
 
     // A range of one value takes no words (RunQueueModel.h).
     static constexpr bool SkipsOneValueDraws = true;
+
+#if defined(BANKQUEUE_AVX512)
+    // The next Count minutes drawn beside the computed form's chain (WidePairsAhead.h), where each
+    // minute's pair comes from a whole word and the processor has AVX-512: BeginAhead hands over what
+    // the chain's steps need, and FinishAhead draws what they left and looks for a zero service time,
+    // as DrawMinutes does. Arrivals and ServiceIndices need room for Count values.
+    bool DrawsAhead(const TDrawRanges& Ranges) const;
+    TWidePairsAhead BeginAhead(const TDrawRanges& Ranges, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices,
+                               std::size_t Count);
+    void FinishAhead(const TDrawRanges& Ranges, TWidePairsAhead& Ahead);
+#endif
 
     // Every batch of draws takes the words of BufferRounds rounds of the generator, in order. They come
     // from a reservoir filled ReservoirRounds rounds at a time: a fill reloads and stores the streams'

@@ -4,6 +4,7 @@
 #include "models/engine/draws/PackOrders.h"
 #include "models/engine/draws/UniformBelow.h"
 #include "models/engine/draws/WideMultiply.h"
+#include "models/engine/draws/WidePairsAvx512.h"
 
 #include <array>
 
@@ -25,10 +26,8 @@ double WordsPerDraw(double Words, double Rejected)
 
 #if defined(BANKQUEUE_AVX2)
 
-// Where the accepted lanes of four 64-bit lanes go, their values in the low halves, and those of eight
-// 32-bit lanes.
+// Where the accepted lanes of four 64-bit lanes go, their values in the low halves.
 constexpr std::array<std::uint64_t, 16> WidePackOrders = PackOrders<4, 2>();
-constexpr std::array<std::uint64_t, 256> NarrowPackOrders = PackOrders<8, 1>();
 
 __attribute__((target("avx2,popcnt"))) std::size_t WidePairsBelowAvx2(const std::uint64_t* Words, std::size_t WordCount,
                                                                       std::uint32_t A, std::uint32_t S,
@@ -64,64 +63,19 @@ __attribute__((target("avx2,popcnt"))) std::size_t WidePairsBelowAvx2(const std:
 
 #if defined(BANKQUEUE_AVX512)
 
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12 takes the undefined source of its AVX-512 intrinsics for an uninitialised value.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
-// Eight words to a register, the acceptance as a mask, the digits packed and stored whole. Where the bounds reject
-// hardly a word (RejectsRarely), as where only one of them lies just above 2^31, a register whose words are all
-// accepted is stored without the packing; where they reject many, that branch would go either way.
+// Eight words to a register (WidePairsOfEight).
 template <bool RejectsRarely>
-__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,popcnt"))) std::size_t
-WidePairsBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t A, std::uint32_t S,
-                     std::uint64_t Reject, std::uint32_t* Arrivals, std::uint32_t* ServiceIndices)
+WIDE_PAIRS_TARGET std::size_t WidePairsBelowAvx512(const std::uint64_t* Words, std::size_t WordCount, std::uint32_t A,
+                                                   std::uint32_t S, std::uint64_t Reject, std::uint32_t* Arrivals,
+                                                   std::uint32_t* ServiceIndices)
 {
-    const __m512i First = _mm512_set1_epi64(A);
-    const __m512i Second = _mm512_set1_epi64(S);
-    const __m512i Threshold = _mm512_set1_epi64(static_cast<long long>(Reject));
+    const TWidePairLanes Lanes = WidePairLanes(A, S, Reject);
     std::size_t Written = 0;
     for (std::size_t Word = 0; Word < WordCount; Word += 8) {
-        const __m512i X = _mm512_loadu_si512(Words + Word);
-        const __m512i Lo = _mm512_mul_epu32(X, First);
-        const __m512i T
-            = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(X, 32), First), _mm512_srli_epi64(Lo, 32));
-        const __m512i Lo2 = _mm512_mul_epu32(Lo, Second);
-        const __m512i T2 = _mm512_add_epi64(_mm512_mul_epu32(T, Second), _mm512_srli_epi64(Lo2, 32));
-        const __m512i Residual = _mm512_mask_blend_epi32(0xAAAA, Lo2, _mm512_slli_epi64(T2, 32));
-        const __mmask8 Accepted = _mm512_cmpge_epu64_mask(Residual, Threshold);
-        if (RejectsRarely && Accepted == 0xFF) [[likely]] {
-            // The high halves of T and then of T2, in one register by one permutation.
-            const __m512i Digits = _mm512_permutex2var_epi32(
-                T, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), T2);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals + Written), _mm512_castsi512_si256(Digits));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ServiceIndices + Written),
-                                _mm512_extracti64x4_epi64(Digits, 1));
-            Written += 8;
-            continue;
-        }
-        // The digits, the high halves of T and T2, gathered into eight 32-bit lanes each and packed by a
-        // permutation from a table: on this processor a compress of 64-bit lanes and a narrowing cost
-        // more.
-        const __m512i HighHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
-        const __m256i Order
-            = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(NarrowPackOrders[Accepted])));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(Arrivals + Written),
-            _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T)), Order));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(ServiceIndices + Written),
-            _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T2)), Order));
-        Written += static_cast<std::size_t>(__builtin_popcount(Accepted));
+        Written += WidePairsOfEight<RejectsRarely>(Lanes, Words + Word, Arrivals + Written, ServiceIndices + Written);
     }
     return Written;
 }
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 #endif
 
@@ -175,9 +129,7 @@ std::size_t WidePairsBelow(const std::uint64_t* Words, std::size_t WordCount, co
 #if defined(BANKQUEUE_AVX512)
     if (ProcessorHasAvx512()) {
         const std::uint64_t Reject = WidePairReject(Ranges);
-        // At most one word in 1024 turned away: the branch past the packing is then seldom wrong, while
-        // with one word in 200 (both bounds wide) the packing by table was 10 % faster than the branch.
-        return Reject < (std::uint64_t {1} << 54)
+        return WidePairsRejectRarely(Reject)
             ? WidePairsBelowAvx512<true>(Words, WordCount, A, S, Reject, Arrivals, ServiceIndices)
             : WidePairsBelowAvx512<false>(Words, WordCount, A, S, Reject, Arrivals, ServiceIndices);
     }

@@ -100,7 +100,8 @@ WIDE_LANES_TARGET inline void PrepareWide(const TStepSource& Steps, std::size_t 
 template <bool DesksNegative, bool Wide, class TLanes>
 __attribute__((always_inline)) inline std::uint32_t
 ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
-            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
+            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
+            [[maybe_unused]] TWidePairsAhead* Ahead)
 {
     // The steps of a stretch: with AVX-512 worked out in this loop, not called for (PrepareWide).
     const auto Prepare = [&Steps](std::size_t First, std::size_t Count) __attribute__((always_inline))
@@ -123,6 +124,17 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
             AdvanceInPlace(Queue, At[Next]);
         }
     };
+#if defined(BANKQUEUE_AVX512)
+    // The next block's drawing, kept in registers while the chain runs, and handed back after it.
+    TWidePairsAhead Drawing {};
+    DrawKernels::TWidePairLanes DrawingLanes {};
+    if constexpr (Wide) {
+        if (Ahead != nullptr) {
+            Drawing = *Ahead;
+            DrawingLanes = DrawKernels::WidePairLanes(Drawing.ArrivalValues, Drawing.ServiceValues, Drawing.Reject);
+        }
+    }
+#endif
     std::size_t Prepared = Minutes < Lag + StepsAtOnce ? Minutes : Lag + StepsAtOnce;
     Prepare(0, Prepared);
     // The first Lag minutes, with nothing to count yet; then stretch by stretch, the next stretch's
@@ -140,8 +152,22 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
         for (std::uint32_t* const End = At + StepsAtOnce; At < End; At += Group, Services += Group) {
             ChainGroup(At);
             Lanes.AddGroup(At - Lag, Services);
+#if defined(BANKQUEUE_AVX512)
+            if constexpr (Wide) {
+                if (Ahead != nullptr) {
+                    DrawAheadStep(Drawing, DrawingLanes);
+                }
+            }
+#endif
         }
     }
+#if defined(BANKQUEUE_AVX512)
+    if constexpr (Wide) {
+        if (Ahead != nullptr) {
+            *Ahead = Drawing;
+        }
+    }
+#endif
     // The rest: its steps, its minutes, and the count of all minutes not counted yet.
     Prepare(Prepared, Minutes - Prepared);
     std::size_t Counted = Minute >= Lag ? Minute - Lag : 0;
@@ -160,10 +186,11 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
 template <bool DesksNegative, bool EmptyDecided>
 SCALAR_LOOPS WAIT_LANES_TARGET std::uint32_t
 ChainBesideCountAvx2(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
-                     const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
+                     const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
+                     TWidePairsAhead* Ahead)
 {
     return ChainBeside<DesksNegative, false>(TBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime), Queue,
-                                             Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
+                                             Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad, Ahead);
 }
 
 #if defined(BANKQUEUE_AVX512)
@@ -171,10 +198,11 @@ ChainBesideCountAvx2(std::uint32_t Queue, const TStepSource& Steps, std::size_t 
 template <bool DesksNegative, bool EmptyDecided>
 SCALAR_LOOPS WIDE_LANES_TARGET std::uint32_t
 ChainBesideCountAvx512(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
-                       const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
+                       const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
+                       TWidePairsAhead* Ahead)
 {
     return ChainBeside<DesksNegative, true>(TWideBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime),
-                                            Queue, Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
+                                            Queue, Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad, Ahead);
 }
 
 #endif
@@ -185,10 +213,11 @@ ChainBesideCountAvx512(std::uint32_t Queue, const TStepSource& Steps, std::size_
 // where the processor has a vector count, after it otherwise.
 template <bool DesksNegative>
 std::uint32_t ChainAndCount(std::uint32_t Queue, const TStepSource& Steps, std::size_t Minutes, const TWaitRule& Rule,
-                            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad)
+                            const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
+                            TWidePairsAhead* Ahead)
 {
     using TVectorChain = std::uint32_t (*)(std::uint32_t, const TStepSource&, std::size_t, const TWaitRule&,
-                                           const std::uint32_t*, std::int32_t, std::uint32_t&);
+                                           const std::uint32_t*, std::int32_t, std::uint32_t&, TWidePairsAhead*);
     TVectorChain VectorChain = nullptr;
     const bool EmptyDecided = !Rule.SignDecidesEmptyQueue();
 #if defined(BANKQUEUE_AVX2)
@@ -204,9 +233,10 @@ std::uint32_t ChainAndCount(std::uint32_t Queue, const TStepSource& Steps, std::
     }
 #endif
     if (VectorChain != nullptr) {
-        return VectorChain(Queue, Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad);
+        return VectorChain(Queue, Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad, Ahead);
     }
     static_cast<void>(EmptyDecided);
+    static_cast<void>(Ahead); // the drawer finishes the next block alone
     Steps.Prepare(0, Minutes);
     Queue = Chain(Queue, Steps.Queues, Minutes);
     Bad += CountBadMinutes<DesksNegative>(Rule, Steps.Queues, ServiceIndices, MinServiceTime, Minutes);
@@ -226,15 +256,16 @@ TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
 {
 }
 
-void TComputedMinutes::RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count)
+void TComputedMinutes::RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                                TWidePairsAhead* Ahead)
 {
-    FQueue = FRule.DeskCount() < 0 ? RunDrawsFor<true>(Arrivals, ServiceIndices, Count, FQueue)
-                                   : RunDrawsFor<false>(Arrivals, ServiceIndices, Count, FQueue);
+    FQueue = FRule.DeskCount() < 0 ? RunDrawsFor<true>(Arrivals, ServiceIndices, Count, FQueue, Ahead)
+                                   : RunDrawsFor<false>(Arrivals, ServiceIndices, Count, FQueue, Ahead);
 }
 
 template <bool DesksNegative>
 std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices,
-                                            std::size_t Count, std::uint32_t Queue)
+                                            std::size_t Count, std::uint32_t Queue, TWidePairsAhead* Ahead)
 {
     std::uint32_t* Queues = FQueues.data();
     while (Count > 0) {
@@ -243,8 +274,8 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
         const std::size_t Minutes = Count < Piece ? Count : Piece;
         const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
                                  Arrivals,          ServiceIndices,  Queues};
-        Queue
-            = ChainAndCount<DesksNegative>(Queue, Steps, Minutes, FRule, ServiceIndices, FMinServiceTime, FBadMinutes);
+        Queue = ChainAndCount<DesksNegative>(Queue, Steps, Minutes, FRule, ServiceIndices, FMinServiceTime, FBadMinutes,
+                                             Ahead);
         Arrivals += Minutes;
         ServiceIndices += Minutes;
         Count -= Minutes;

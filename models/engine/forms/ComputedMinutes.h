@@ -4,6 +4,7 @@
 #pragma once
 
 #include "models/engine/RunPlan.h"
+#include "models/engine/draws/WidePairsAhead.h"
 #include "models/engine/served/ServedSteps.h"
 
 #include <cstddef>
@@ -16,14 +17,16 @@ public:
     // Plan.Ranges.DeskCount must not be 0.
     explicit TComputedMinutes(const TRunPlan& Plan);
 
-    // Runs Count minutes of the two draws, with no zero service time among them.
-    void RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count);
+    // Runs Count minutes of the two draws, with no zero service time among them. With Ahead, the chain
+    // draws some of the next block beside it (WidePairsAhead.h), where the processor has AVX-512.
+    void RunDraws(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
+                  TWidePairsAhead* Ahead = nullptr);
     std::uint32_t BadMinutes() const { return FBadMinutes; }
 
 private:
     template <bool DesksNegative>
     std::uint32_t RunDrawsFor(const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
-                              std::uint32_t Queue);
+                              std::uint32_t Queue, TWidePairsAhead* Ahead);
 
     static constexpr std::size_t Piece = 2048; // minutes whose queues are kept for the wait rule at once
 
