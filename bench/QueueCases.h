@@ -114,8 +114,8 @@ inline constexpr std::array<TQueueCase, 25> QueueCases {{
     // Each side of the tables' limits (FormEdges below).
     {"pairs_65536", "65536 pairs", {32769, 1, 1, 10'000'000, 3, 4}, 1'000'000, 3, 1, 10.0, 0.0},
     {"pairs_65538", "65538 pairs", {32770, 1, 1, 10'000'000, 3, 4}, 1'000'000, 3, 1, 10.0, 0.0},
-    {"services_4096", "4096 service times", {4097, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
-    {"services_4097", "4097 service times", {4098, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
+    {"services_2048", "2048 service times", {2049, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
+    {"services_2049", "2049 service times", {2050, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
     {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 0.5},
     // The largest press of inputs the computed form runs, timed on a tenth of it and scaled: the wide
     // range, and the slowest inputs of the sampler at 10^6 minutes, two of them with both bounds just
@@ -224,5 +224,5 @@ inline constexpr double MaxEdgeSlowDown = 2.0;
 
 inline constexpr std::array<TFormEdge, 2> FormEdges {{
     {"past the pair table", "pairs_65536", "pairs_65538"},
-    {"past the service table", "services_4096", "services_4097"},
+    {"past the service table", "services_2048", "services_2049"},
 }};

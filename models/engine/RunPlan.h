@@ -80,7 +80,10 @@ struct TRunPlan
 {
     static constexpr std::uint64_t PairTableLimit = 65536;
     static constexpr std::uint64_t TwoMinuteLimit = 2048; // most values of a two-minute index
-    static constexpr std::uint64_t ServiceTableLimit = 4096;
+    // Past 2048 service times the computed form runs long runs faster than the service table: at 2049,
+    // 10^7 minutes, 3 desks and 16 to 2*10^9 arrivals, medians of five, it took 0.91 to 0.97 of the
+    // table's time; at 4097 0.85 to 0.87, at 1025 1.01 to 1.08.
+    static constexpr std::uint64_t ServiceTableLimit = 2048;
     static constexpr std::uint64_t MixedPairTableLimit = 4096; // the fastest choice only up to here
 
     // A table pays for itself only over a run long enough: filling an entry costs some of the

@@ -3,9 +3,8 @@
 // reservoir and the leftover pairs stand; and the program's runs that draw ahead end as the minute loop
 // ends on the same words, a zero service time included.
 
-#include "models/engine/draws/GeneratorDrawer.h"
-
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/draws/GeneratorDrawer.h"
 #include "tests/models/ProgramRunCheck.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/support/NamedCases.h"

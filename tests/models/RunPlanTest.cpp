@@ -29,22 +29,22 @@ const TServiceRange ServiceRanges[] = {
     {0, 1},
     {-1, 1},
     {-1, 2},
-    {-4096, 0},
-    {-4096, 1},
-    {-4095, 1},
-    {1, 4097},
-    {1, 4098},
+    {-2048, 0},
+    {-2048, 1},
+    {-2047, 1},
+    {1, 2049},
+    {1, 2050},
     {-2, 3},
     {Max32, Min32},
     {Max32 - 1, Max32},
     {Max32 - 1, Min32},
     {Max32 - 1, Min32 + 1},
     {Min32, Min32 + 5},
-    {Max32 - 4095, Min32},
-    {Max32 - 4094, Min32},
+    {Max32 - 2047, Min32},
+    {Max32 - 2046, Min32},
     {Max32 - 10, Min32 + 10},
-    {-3, 4093},
-    {-3, 4094},
+    {-3, 2045},
+    {-3, 2046},
 };
 
 // The count over every service time: some make the wait rise with the queue and some make it fall.
@@ -126,9 +126,9 @@ TEST_P(RunPlanSwitch, TakesATableFromItsMeasuredRunLength)
 INSTANTIATE_TEST_SUITE_P(
     Forms, RunPlanSwitch,
     testing::Values(
-        // 4096 service times through 0: no pair table; 32 minutes an entry.
+        // 2048 service times through 0: no pair table; 32 minutes an entry.
         TSwitchCase {"ServiceTableAt32MinutesAnEntry",
-                     {4095, -1, 10, 32 * 4096, 3, 4},
+                     {2047, -1, 10, 32 * 2048, 3, 4},
                      TMinuteForm::ServiceTable,
                      TMinuteForm::Computed},
         // 3 service times and 11 arrival counts: 33 pairs, two minutes an index (1089 entries), 8

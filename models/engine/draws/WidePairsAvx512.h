@@ -51,7 +51,8 @@ WIDE_PAIRS_TARGET inline std::size_t WidePairsOfEight(const TWidePairLanes& Lane
 {
     const __m512i X = _mm512_loadu_si512(Words);
     const __m512i Lo = _mm512_mul_epu32(X, Lanes.First);
-    const __m512i T = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(X, 32), Lanes.First), _mm512_srli_epi64(Lo, 32));
+    const __m512i T
+        = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(X, 32), Lanes.First), _mm512_srli_epi64(Lo, 32));
     const __m512i Lo2 = _mm512_mul_epu32(Lo, Lanes.Second);
     const __m512i T2 = _mm512_add_epi64(_mm512_mul_epu32(T, Lanes.Second), _mm512_srli_epi64(Lo2, 32));
     const __m512i Residual = _mm512_mask_blend_epi32(0xAAAA, Lo2, _mm512_slli_epi64(T2, 32));
@@ -68,10 +69,12 @@ WIDE_PAIRS_TARGET inline std::size_t WidePairsOfEight(const TWidePairLanes& Lane
     // permutation from a table: on this processor a compress of 64-bit lanes and a narrowing cost more.
     const __m512i HighHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
     const __m256i Order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(NarrowPackOrders[Accepted])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Arrivals),
-                        _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T)), Order));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ServiceIndices),
-                        _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T2)), Order));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(Arrivals),
+        _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T)), Order));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(ServiceIndices),
+        _mm256_permutevar8x32_epi32(_mm512_castsi512_si256(_mm512_permutexvar_epi32(HighHalves, T2)), Order));
     return static_cast<std::size_t>(__builtin_popcount(Accepted));
 }
 
