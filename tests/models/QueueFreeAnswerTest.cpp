@@ -48,14 +48,31 @@ const TAnswerCase AnswerCases[] = {
     {"FromTheSmallestUpToOne", {2, Min32, 1000, 5000, 7, 4}, TQueueFreeAnswer::Depends},
     {"OneServiceTime", {7, 7, 1000, 5000, -1, 3}, TQueueFreeAnswer::AllBad},
     // Waits of one sign that stay on one side of the acceptable wait by their size: the largest queue over
-    // 2147483647 desks with service times 1 to 3 waits 3 minutes, never more than 3 but more than 2.
-    {"LargestWaitEqualToAllowed", {4, 1, 1000, 5000, 3, Max32}, TQueueFreeAnswer::NoneBad},
-    {"LargestWaitAboveAllowed", {4, 1, 1000, 5000, 2, Max32}, TQueueFreeAnswer::Depends},
+    // 2147483647 desks with service times 1 to 3 waits 3 minutes, never more than 3 but more than 2 (and
+    // as many can arrive as the queue can hold, so that it does not stay at 0).
+    {"LargestWaitEqualToAllowed", {4, 1, Max32, 5000, 3, Max32}, TQueueFreeAnswer::NoneBad},
+    {"LargestWaitAboveAllowed", {4, 1, Max32, 5000, 2, Max32}, TQueueFreeAnswer::Depends},
     {"SmallestWaitAboveAllowed", {-1, -5, 1000, 5000, Min32, Max32}, TQueueFreeAnswer::AllBad},
     {"SmallestWaitJustAboveAllowed", {-1, -5, 1000, 5000, -5, Max32}, TQueueFreeAnswer::Depends},
     // Past the wrap, the most negative service time waits exactly -2^31 with the largest queue.
     {"WrappedNegativeEndAtAllowed", {-2147483640, 2147483640, 1000, 5000, Min32, Max32}, TQueueFreeAnswer::Depends},
     {"WrappedNegativeEndAboveAllowed", {-2147483640, 2147483640, 1000, 5000, Min32, Min32}, TQueueFreeAnswer::AllBad},
+    // Queues that never leave 0: -1267618348 desks serve 1 a minute at service times near -1508965000,
+    // 2147483647 desks serve 715827882 to 2147483647 at 1 to 3, and nobody need be served where nobody
+    // arrives. Through 0, the ends of a range may serve nobody while -1 serves -3.
+    {"EveryMinuteServesWhatCanArrive",
+     {-1508951315, -1508979139, 0, 5000, 1022977537, -1267618348},
+     TQueueFreeAnswer::NoneBad},
+    {"EveryMinuteServesOneOfOne",
+     {-1508951315, -1508979139, 1, 5000, 1022977537, -1267618348},
+     TQueueFreeAnswer::NoneBad},
+    {"OneMoreCanArrive", {-1508951315, -1508979139, 2, 5000, 1022977537, -1267618348}, TQueueFreeAnswer::Depends},
+    {"NobodyServedNobodyArrives", {201, 100, 0, 5000, -1, -5}, TQueueFreeAnswer::AllBad},
+    {"NobodyServedOneArrives", {201, 100, 1, 5000, -1, -5}, TQueueFreeAnswer::Depends},
+    {"ServesAtMostTheLargestArrivals", {4, 1, 715827882, 5000, 0, Max32}, TQueueFreeAnswer::NoneBad},
+    {"ServesOneLessThanTheLargestArrivals", {4, 1, 715827883, 5000, 0, Max32}, TQueueFreeAnswer::Depends},
+    {"ServiceTimesThroughZeroServeBelowZero", {2, -2, 0, 5000, 0, Max32}, TQueueFreeAnswer::Depends},
+    {"ServiceTimesThroughZeroServeNoneAtTheEnds", {101, -100, 0, 5000, 0, 3}, TQueueFreeAnswer::Depends},
     {"WaitsFarBelowAllowed", {65539, 2, 656224586, 5000, 2147483646, 1339461544}, TQueueFreeAnswer::NoneBad},
     {"OneNegativeServiceTime", {Min32, Min32, 1000, 5000, Max32, 1}, TQueueFreeAnswer::NoneBad},
     {"AllServiceTimesButOne", {Min32, Min32 + 1, 1000, 5000, Max32, 1}, TQueueFreeAnswer::Depends},

@@ -1,5 +1,6 @@
 #include "models/engine/forms/QueueFreeAnswer.h"
 
+#include "models/engine/served/RoundedQuotient.h"
 #include "models/engine/wait/WaitRule.h"
 
 #include <cstdint>
@@ -24,6 +25,37 @@ struct TServiceRun
     std::int64_t Low;
     std::int64_t High;
 };
+
+// Whether the queue never leaves 0: every arrival count the run can draw (0 to ArrivalValues - 1, all
+// below 2^31) is at most what each of its service times serves (below 2^31 too), so that from 0 the
+// step Arrivals - Served lies in (-2^31, 0], wraps nowhere, and clamps to 0 again. Served, DeskCount /
+// ServiceTime rounded, is monotone in the service time within each sign, so its least value over a run
+// of one sign lies at one of the run's ends; a run through 0 holds 1 and -1, which serve DeskCount and
+// -DeskCount, one of them below 0.
+bool QueueStaysEmpty(const TRunPlan& Plan, const TServiceRun (&Runs)[2])
+{
+    if (Plan.Ranges.ArrivalValues > static_cast<std::uint64_t>(TwoToThe31)) {
+        return false;
+    }
+    const auto MostArrivals = static_cast<std::int64_t>(Plan.Ranges.ArrivalValues) - 1;
+    bool AnyServiceTime = false;
+    for (const TServiceRun& Run : Runs) {
+        if (Run.Empty()) {
+            continue;
+        }
+        if (Run.Low < 0 && Run.High > 0) {
+            return false;
+        }
+        for (const std::int64_t ServiceTime : {Run.Low, Run.High}) {
+            const std::int64_t Served = RoundedQuotient(Plan.Ranges.DeskCount, static_cast<std::int32_t>(ServiceTime));
+            if (Served < MostArrivals || Served >= TwoToThe31) {
+                return false;
+            }
+        }
+        AnyServiceTime = true;
+    }
+    return AnyServiceTime;
+}
 
 } // namespace
 
@@ -52,8 +84,12 @@ TQueueFreeAnswer QueueFreeAnswer(const TRunPlan& Plan)
             }
         }
     }
-    if (AnyBad == AnyGood) {
-        return TQueueFreeAnswer::Depends; // both answers, or no service time but 0
+    if (AnyBad != AnyGood) {
+        return AnyBad ? TQueueFreeAnswer::AllBad : TQueueFreeAnswer::NoneBad;
     }
-    return AnyBad ? TQueueFreeAnswer::AllBad : TQueueFreeAnswer::NoneBad;
+    // Both answers, or no service time but 0: what a queue that stays at 0 answers, if it does.
+    if (QueueStaysEmpty(Plan, Runs)) {
+        return Plan.Rule.EmptyQueueBad() ? TQueueFreeAnswer::AllBad : TQueueFreeAnswer::NoneBad;
+    }
+    return TQueueFreeAnswer::Depends;
 }
