@@ -25,6 +25,20 @@ namespace {
 
 using NamedCases::PrintTo;
 
+// The first Written pairs of a vector kernel and of the portable one, which may write past them as
+// their room allows.
+void ExpectTheSamePairs(std::size_t Written, std::vector<std::uint32_t> VectorArrivals,
+                        std::vector<std::uint32_t> VectorServices, std::vector<std::uint32_t> PortableArrivals,
+                        std::vector<std::uint32_t> PortableServices)
+{
+    VectorArrivals.resize(Written);
+    VectorServices.resize(Written);
+    PortableArrivals.resize(Written);
+    PortableServices.resize(Written);
+    EXPECT_EQ(VectorArrivals, PortableArrivals);
+    EXPECT_EQ(VectorServices, PortableServices);
+}
+
 // The base-Base digits of floor(X * Base^K / 2^32), most significant first, computed directly.
 std::vector<std::uint32_t> DirectDigits(std::uint32_t X, const DrawKernels::TDigitPlan& Plan)
 {
@@ -384,12 +398,7 @@ TEST_P(DrawerPairsAtOnce, PairsAreRandomBelowOfTheirProduct)
         ASSERT_EQ(Written,
                   DrawKernels::PairsBelowPortable(Words.data(), Words.size(), Ranges, PortableArrivals.data(),
                                                   PortableServices.data()));
-        VectorArrivals.resize(Written);
-        VectorServices.resize(Written);
-        PortableArrivals.resize(Written);
-        PortableServices.resize(Written);
-        EXPECT_EQ(VectorArrivals, PortableArrivals);
-        EXPECT_EQ(VectorServices, PortableServices);
+        ExpectTheSamePairs(Written, VectorArrivals, VectorServices, PortableArrivals, PortableServices);
     });
 }
 
@@ -481,12 +490,7 @@ TEST_P(DrawerWidePairs, PairsAreTheRuleOnWholeWords)
             Accepted += static_cast<std::uint64_t>(TUint128 {Word} * Pairs) >= Reject ? 1 : 0;
         }
         EXPECT_EQ(Written, Accepted);
-        VectorArrivals.resize(Written);
-        VectorServices.resize(Written);
-        PortableArrivals.resize(Written);
-        PortableServices.resize(Written);
-        EXPECT_EQ(VectorArrivals, PortableArrivals);
-        EXPECT_EQ(VectorServices, PortableServices);
+        ExpectTheSamePairs(Written, VectorArrivals, VectorServices, PortableArrivals, PortableServices);
     });
 }
 

@@ -152,10 +152,7 @@ void TGeneratorDrawer::FinishAhead(const TDrawRanges& Ranges, TWidePairsAhead& A
     FReservoirUsed = BatchEnd;
     FillPairs(Ranges, &DrawKernels::WidePairsBelow, Ahead.Arrivals + Ahead.Written,
               Ahead.ServiceIndices + Ahead.Written, Ahead.Wanted - Ahead.Written);
-    if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
-        && ContainsValue(Ahead.ServiceIndices, Ahead.Wanted, Ranges.ZeroServiceIndex)) {
-        FailOnZeroServiceTime(Ranges.DeskCount);
-    }
+    FailOnAZeroServiceDraw(Ranges, Ahead.ServiceIndices, Ahead.Wanted);
 }
 
 #endif
@@ -171,6 +168,12 @@ void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arr
         FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
         FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);
     }
+    FailOnAZeroServiceDraw(Ranges, ServiceIndices, Count);
+}
+
+void TGeneratorDrawer::FailOnAZeroServiceDraw(const TDrawRanges& Ranges, const std::uint32_t* ServiceIndices,
+                                              std::size_t Count)
+{
     // No draw is NoIndex, so there is nothing to look for when no service draw gives 0.
     if (Ranges.ZeroServiceIndex != TDrawRanges::NoIndex
         && ContainsValue(ServiceIndices, Count, Ranges.ZeroServiceIndex)) {

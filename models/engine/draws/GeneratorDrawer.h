@@ -69,6 +69,10 @@ private:
     void FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, std::uint32_t* Arrivals,
                    std::uint32_t* ServiceIndices, std::size_t Count);
 
+    // Fails as step c does where one of Count service draws gives a service time of 0.
+    static void FailOnAZeroServiceDraw(const TDrawRanges& Ranges, const std::uint32_t* ServiceIndices,
+                                       std::size_t Count);
+
     // The next batch's BufferWords words.
     const std::uint64_t* NextWords()
     {
