@@ -1,6 +1,7 @@
 #include "models/engine/forms/ComputedMinutes.h"
 
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/forms/ChainInSegments.h"
 #include "models/engine/forms/MinuteLoop.h"
 #include "models/engine/served/ServedSteps.h"
 #include "models/engine/served/ServedStepsAvx512.h"
@@ -253,6 +254,7 @@ TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
     // computing every minute's quotient, four or eight at a time.
     , FServesOften(FServing.Span * 64 >= Plan.Ranges.ServiceValues)
     , FQueues(Piece)
+    , FSteps(Piece)
 {
 }
 
@@ -269,13 +271,33 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
 {
     std::uint32_t* Queues = FQueues.data();
     while (Count > 0) {
-        // Each minute's step goes where its queue will be; the queue's chain over the piece replaces it
-        // by the minute's queue, kept for the wait rule, which waits on nothing else (ChainAndCount).
+        // The queue's chain over the piece keeps each minute's queue for the wait rule, which waits on
+        // nothing else. It runs in segments side by side and is then counted (ChainInSegments.h), or
+        // minute after minute with the count beside it (ChainAndCount), each minute's step where its
+        // queue will be. The second hides the count, the steps and a drawing ahead under the chain's
+        // own wait, so it stays where the chain draws the next block and where the queue seldom
+        // empties; elsewhere the segments ran 1.2 times as fast on long runs of some inputs.
         const std::size_t Minutes = Count < Piece ? Count : Piece;
-        const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
-                                 Arrivals,          ServiceIndices,  Queues};
-        Queue = ChainAndCount<DesksNegative>(Queue, Steps, Minutes, FRule, ServiceIndices, FMinServiceTime, FBadMinutes,
-                                             Ahead);
+        if (Ahead == nullptr && FSegmentsPaused == 0 && ChainsInSegments()) {
+            // The steps apart from the queues, which the segments' mending reads again.
+            const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
+                                     Arrivals,          ServiceIndices,  FSteps.data()};
+            Steps.Prepare(0, Minutes);
+            const TSegmentedChain Chain = ChainInSegments(Queue, FSteps.data(), Queues, Minutes);
+            Queue = Chain.Queue;
+            FBadMinutes += CountBadMinutes<DesksNegative>(FRule, Queues, ServiceIndices, FMinServiceTime, Minutes);
+            if (Chain.Mended * MendedShare > Minutes) {
+                FSegmentsPaused = PauseAfterLongMending;
+            }
+        } else {
+            const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
+                                     Arrivals,          ServiceIndices,  Queues};
+            Queue = ChainAndCount<DesksNegative>(Queue, Steps, Minutes, FRule, ServiceIndices, FMinServiceTime,
+                                                 FBadMinutes, Ahead);
+            if (FSegmentsPaused > 0) {
+                --FSegmentsPaused;
+            }
+        }
         Arrivals += Minutes;
         ServiceIndices += Minutes;
         Count -= Minutes;

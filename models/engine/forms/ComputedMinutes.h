@@ -1,6 +1,7 @@
 // The computed form, which runs every input: Served and the wait rule are worked out per minute in
 // exact integer arithmetic, Served only for the service times that can serve anyone, and the wait rule
-// from the queues the chain has stored, Lag minutes behind it (ComputedMinutes.cpp, BadMinuteCount.h).
+// from the queues the chain has stored: Lag minutes behind it, or after it where the chain runs in
+// segments side by side (ComputedMinutes.cpp, BadMinuteCount.h, ChainInSegments.h).
 #pragma once
 
 #include "models/engine/RunPlan.h"
@@ -29,6 +30,11 @@ private:
                               std::uint32_t Queue, TWidePairsAhead* Ahead);
 
     static constexpr std::size_t Piece = 2048; // minutes whose queues are kept for the wait rule at once
+    // Where the segments' mending runs over more than one minute in MendedShare, the chain goes minute
+    // after minute for the next PauseAfterLongMending pieces: the queue seldom empties there, and the
+    // segments would cost the chain twice over.
+    static constexpr std::size_t MendedShare = 8;
+    static constexpr std::size_t PauseAfterLongMending = 256;
 
     TWaitRule FRule;
     std::int32_t FMinServiceTime;
@@ -37,4 +43,6 @@ private:
     std::uint32_t FQueue = 0; // 0 to 2^31 - 1
     std::uint32_t FBadMinutes = 0;
     std::vector<std::uint32_t> FQueues; // the queues of the piece being counted
+    std::vector<std::uint32_t> FSteps; // the steps of the piece, where its chain runs in segments
+    std::size_t FSegmentsPaused = 0; // the pieces still to run minute after minute
 };
