@@ -1,8 +1,10 @@
-// The queue's chain in segments side by side (ChainInSegments.h): every minute's queue and the last
-// one as the chain minute after minute gives them, on queues that empty often, that never empty,
-// and that wrap past 2^31 - 1, on pieces that fill the segments and pieces with minutes left over.
+// The queue's chain in segments side by side and by sums (ChainInSegments.h): every minute's queue
+// and the last one as the chain minute after minute gives them, on queues that empty often, that
+// never empty, and that wrap past 2^31 - 1, on pieces that fill the segments and pieces with minutes
+// left over.
 
 #include "models/engine/forms/ChainInSegments.h"
+
 #include "models/engine/forms/MinuteLoop.h"
 #include "tests/support/NamedCases.h"
 #include "tests/support/VectorUnits.h"
@@ -53,10 +55,12 @@ protected:
         return Out;
     }
 
-    static void ExpectTheMinuteLoopsQueues(std::uint32_t Queue, const std::vector<std::uint32_t>& Steps)
+    template <class TChain>
+    static void ExpectTheMinuteLoopsQueues(TChain&& ChainOf, std::uint32_t Queue,
+                                           const std::vector<std::uint32_t>& Steps)
     {
         std::vector<std::uint32_t> Queues(Steps.size());
-        const TSegmentedChain Chain = ChainInSegments(Queue, Steps.data(), Queues.data(), Steps.size());
+        const TChainRun Chain = ChainOf(Queue, Steps.data(), Queues.data(), Steps.size());
         std::size_t Wrong = 0;
         for (std::size_t Minute = 0; Minute < Steps.size(); ++Minute) {
             Queue = AdvanceQueue(Queue, Steps[Minute]);
@@ -66,7 +70,7 @@ protected:
         }
         EXPECT_EQ(Wrong, 0u);
         EXPECT_EQ(Chain.Queue, Queue);
-        EXPECT_LE(Chain.Mended, Steps.size());
+        EXPECT_LE(Chain.SlowMinutes, Steps.size());
     }
 };
 
@@ -74,7 +78,16 @@ TEST_P(ChainInSegmentsTest, QueuesAreTheMinuteLoops)
 {
     const TChainCase& Case = GetParam();
     const std::vector<std::uint32_t> Steps = ChainInSegmentsTest::Steps(Case);
-    ForEachVectorUnit([&](TVectorUnit) { ExpectTheMinuteLoopsQueues(Case.Queue, Steps); });
+    ForEachVectorUnit([&](TVectorUnit) {
+        {
+            SCOPED_TRACE("in segments");
+            ExpectTheMinuteLoopsQueues(ChainInSegments, Case.Queue, Steps);
+        }
+        SCOPED_TRACE("by sums");
+        ExpectTheMinuteLoopsQueues([](std::uint32_t Queue, const std::uint32_t* From, std::uint32_t* Queues,
+                                      std::size_t Minutes) { return ChainBySums(Queue, From, Queues, Minutes); },
+                                   Case.Queue, Steps);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ChainInSegmentsTest, testing::ValuesIn(ChainCases), NamedCases::TCaseName());
@@ -87,16 +100,37 @@ TEST(ChainInSegments, QueuesThatNeverMeetAreMendedToTheEnd)
     std::vector<std::uint32_t> Steps(2048, 1);
     ForEachVectorUnit([&](TVectorUnit Unit) {
         std::vector<std::uint32_t> Queues(Steps.size());
-        const TSegmentedChain Chain = ChainInSegments(2147483647u, Steps.data(), Queues.data(), Steps.size());
+        const TChainRun Chain = ChainInSegments(2147483647u, Steps.data(), Queues.data(), Steps.size());
         for (std::size_t Minute = 0; Minute < Steps.size(); ++Minute) {
             ASSERT_EQ(Queues[Minute], Minute) << "minute " << Minute;
         }
         EXPECT_EQ(Chain.Queue, 2047u);
         if (Unit == TVectorUnit::Avx512 && ChainsInSegments()) {
-            EXPECT_EQ(Chain.Mended, 2048u - 128u); // sixteen segments of 128 minutes
+            EXPECT_EQ(Chain.SlowMinutes, 2048u - 128u); // sixteen segments of 128 minutes
         } else {
-            EXPECT_EQ(Chain.Mended, 0u);
+            EXPECT_EQ(Chain.SlowMinutes, 0u);
         }
+    });
+}
+
+// By sums, a queue that never empties is stepped alone nowhere; each minute where a sum leaves 0 to
+// 2^31 - 1, at a wrap or where the queue empties, is stepped alone, once.
+TEST(ChainBySums, OnlyTheMinutesThatClampOrWrapAreSteppedAlone)
+{
+    std::vector<std::uint32_t> Steps(2048, 3);
+    Steps[100] = static_cast<std::uint32_t>(-1000000); // empties the queue
+    Steps[700] = 2147483647u; // wraps it
+    Steps[701] = 2147483647u; // lifts it from 0 to 2^31 - 1, which the next 3 wraps
+    ForEachVectorUnit([&](TVectorUnit Unit) {
+        std::vector<std::uint32_t> Queues(Steps.size());
+        const TChainRun Chain = ChainBySums(5, Steps.data(), Queues.data(), Steps.size());
+        std::uint32_t Queue = 5;
+        for (std::size_t Minute = 0; Minute < Steps.size(); ++Minute) {
+            Queue = AdvanceQueue(Queue, Steps[Minute]);
+            ASSERT_EQ(Queues[Minute], Queue) << "minute " << Minute;
+        }
+        EXPECT_EQ(Chain.Queue, Queue);
+        EXPECT_EQ(Chain.SlowMinutes, Unit == TVectorUnit::Avx512 && ChainsInSegments() ? 3u : 0u);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "models/engine/forms/ChainInSegments.h"
 
 #include "models/engine/CpuDispatch.h"
+#include "models/engine/draws/WidePairsAhead.h"
 #include "models/engine/forms/MinuteLoop.h"
 
 namespace {
@@ -18,8 +19,7 @@ SCALAR_LOOPS std::uint32_t ChainFrom(std::uint32_t Queue, const std::uint32_t* S
 
 // Each segment after the first, run from 0, carried on from the true end of the one before until the
 // two queues meet. Returns the minutes run again.
-std::size_t MendSegments(const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Segments,
-                         std::size_t Length)
+std::size_t MendSegments(const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Segments, std::size_t Length)
 {
     std::size_t Mended = 0;
     for (std::size_t Segment = 1; Segment < Segments; ++Segment) {
@@ -46,7 +46,7 @@ std::size_t MendSegments(const std::uint32_t* Steps, std::uint32_t* Queues, std:
 
 #if defined(BANKQUEUE_AVX512)
 
-#define SEGMENTS_TARGET __attribute__((target("avx512f")))
+#define SEGMENTS_TARGET WIDE_PAIRS_TARGET
 
 // GCC 12's AVX-512 intrinsics fill the lanes they leave undefined from a self-initialised variable,
 // which -Wmaybe-uninitialized reports in every function that inlines them.
@@ -114,6 +114,63 @@ SEGMENTS_TARGET void ChainSideBySide(std::uint32_t Queue, const std::uint32_t* S
     }
 }
 
+// The chain where the queue seldom empties or wraps, sixteen minutes at a time: the queue after each
+// minute is the queue before the sixteen plus the sum of their steps up to that minute, as long as
+// no such sum falls below 0 or passes 2^31 - 1, since then no minute before it clamped or wrapped.
+// The first minute whose sum does is stepped alone (AdvanceQueue), and the sums start again after
+// it. Only the broadcast of the last queue waits on the sixteen minutes before. Returns the minutes
+// stepped alone; Queue becomes the last queue.
+SEGMENTS_TARGET std::size_t ChainBySumsWide(std::uint32_t& Queue, const std::uint32_t* Steps, std::uint32_t* Queues,
+                                            std::size_t Minutes, std::size_t& Done, TWidePairsAhead* Ahead)
+{
+    TWidePairsAhead Drawing {};
+    DrawKernels::TWidePairLanes DrawingLanes {};
+    if (Ahead != nullptr) {
+        Drawing = *Ahead;
+        DrawingLanes = DrawKernels::WidePairLanes(Drawing.ArrivalValues, Drawing.ServiceValues, Drawing.Reject);
+    }
+    const __m512i Zero = _mm512_setzero_si512();
+    const __m512i Last = _mm512_set1_epi32(Lanes - 1);
+    __m512i Carry = _mm512_set1_epi32(static_cast<int>(Queue));
+    std::size_t Alone = 0;
+    std::size_t Minute = 0;
+    while (Minute + Lanes <= Minutes) {
+        // Lane I: the sum of steps 0 to I, each lane shifted up by 1, 2, 4 and 8 and added.
+        __m512i Sums = _mm512_loadu_si512(Steps + Minute);
+        Sums = _mm512_add_epi32(Sums, _mm512_alignr_epi32(Sums, Zero, Lanes - 1));
+        Sums = _mm512_add_epi32(Sums, _mm512_alignr_epi32(Sums, Zero, Lanes - 2));
+        Sums = _mm512_add_epi32(Sums, _mm512_alignr_epi32(Sums, Zero, Lanes - 4));
+        Sums = _mm512_add_epi32(Sums, _mm512_alignr_epi32(Sums, Zero, Lanes - 8));
+        const __m512i Queues16 = _mm512_add_epi32(Carry, Sums);
+        const __mmask16 Outside = _mm512_cmplt_epi32_mask(Queues16, Zero);
+        if (Outside == 0) [[likely]] {
+            _mm512_storeu_si512(Queues + Minute, Queues16);
+            Carry = _mm512_permutexvar_epi32(Last, Queues16);
+            Minute += Lanes;
+            if (Ahead != nullptr) {
+                DrawAheadStep(Drawing, DrawingLanes);
+                DrawAheadStep(Drawing, DrawingLanes);
+            }
+            continue;
+        }
+        const unsigned Exact = static_cast<unsigned>(__builtin_ctz(Outside));
+        _mm512_mask_storeu_epi32(Queues + Minute, static_cast<__mmask16>((1u << Exact) - 1), Queues16);
+        const std::uint32_t Before
+            = Exact == 0 ? static_cast<std::uint32_t>(_mm512_cvtsi512_si32(Carry)) : Queues[Minute + Exact - 1];
+        const std::uint32_t After = AdvanceQueue(Before, Steps[Minute + Exact]);
+        Queues[Minute + Exact] = After;
+        Carry = _mm512_set1_epi32(static_cast<int>(After));
+        Minute += Exact + 1;
+        ++Alone;
+    }
+    Queue = static_cast<std::uint32_t>(_mm512_cvtsi512_si32(Carry));
+    Done = Minute;
+    if (Ahead != nullptr) {
+        *Ahead = Drawing;
+    }
+    return Alone;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -131,8 +188,7 @@ bool ChainsInSegments()
 #endif
 }
 
-TSegmentedChain ChainInSegments(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues,
-                                std::size_t Minutes)
+TChainRun ChainInSegments(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Minutes)
 {
     std::size_t Mended = 0;
     std::size_t Done = 0;
@@ -148,4 +204,17 @@ TSegmentedChain ChainInSegments(std::uint32_t Queue, const std::uint32_t* Steps,
     }
 #endif
     return {ChainFrom(Queue, Steps, Queues, Done, Minutes), Mended};
+}
+
+TChainRun ChainBySums(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Minutes,
+                      TWidePairsAhead* Ahead)
+{
+    std::size_t Alone = 0;
+    std::size_t Done = 0;
+#if defined(BANKQUEUE_AVX512)
+    if (ChainsInSegments()) {
+        Alone = ChainBySumsWide(Queue, Steps, Queues, Minutes, Done, Ahead);
+    }
+#endif
+    return {ChainFrom(Queue, Steps, Queues, Done, Minutes), Alone};
 }

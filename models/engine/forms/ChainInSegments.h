@@ -1,4 +1,4 @@
-// The queue's chain over a piece of minutes, sixteen segments of it at once.
+// The queue's chain over a piece of minutes with AVX-512: sixteen segments of it at once, or by sums.
 //
 // The chain is the one part of a computed minute that must go minute after minute: two instructions
 // that wait on each other. But the queue forgets its past whenever it is 0: from such a minute on, it
@@ -13,17 +13,25 @@
 #include <cstddef>
 #include <cstdint>
 
-struct TSegmentedChain
+struct TChainRun
 {
     std::uint32_t Queue; // the queue after the last minute
-    std::size_t Mended; // the minutes run again because a segment's true start was not 0
+    std::size_t SlowMinutes; // the minutes run again in the mending, or stepped alone by ChainBySums
 };
 
 // Queues[i] = the queue after minute i (AdvanceQueue), from Queue before the first minute and with
 // Steps[i] the step of minute i, for Minutes minutes. Queue is 0 to 2^31 - 1. With AVX-512 where the
 // processor has it, one minute after another otherwise.
-TSegmentedChain ChainInSegments(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues,
-                                std::size_t Minutes);
+TChainRun ChainInSegments(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Minutes);
 
-// Whether ChainInSegments runs segments side by side on this processor.
+// The same chain where the queue seldom empties or wraps (ChainInSegments.cpp): sixteen minutes at a
+// time, each queue the queue before them plus the sum of their steps up to it, with the minute where
+// that sum leaves 0 to 2^31 - 1 stepped alone. With Ahead, the next block's wide pairs are drawn
+// beside it (WidePairsAhead.h), which the sums leave room for.
+struct TWidePairsAhead;
+TChainRun ChainBySums(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Minutes,
+                      TWidePairsAhead* Ahead = nullptr);
+
+// Whether ChainInSegments and ChainBySums use AVX-512 on this processor; otherwise they go minute
+// after minute.
 bool ChainsInSegments();

@@ -272,22 +272,37 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
     std::uint32_t* Queues = FQueues.data();
     while (Count > 0) {
         // The queue's chain over the piece keeps each minute's queue for the wait rule, which waits on
-        // nothing else. It runs in segments side by side and is then counted (ChainInSegments.h), or
-        // minute after minute with the count beside it (ChainAndCount), each minute's step where its
-        // queue will be. The second hides the count, the steps and a drawing ahead under the chain's
-        // own wait, so it stays where the chain draws the next block and where the queue seldom
-        // empties; elsewhere the segments ran 1.2 times as fast on long runs of some inputs.
+        // nothing else. It runs in segments side by side (ChainInSegments.h), by sums where the queue
+        // seldom empties (ChainBySums), each then counted, or minute after minute with the count
+        // beside it (ChainAndCount), each minute's step where its queue will be. The last hides the
+        // count, the steps and a drawing ahead under the chain's own wait, so it stays where the
+        // other two take many minutes the slow way; the segments leave no room for a drawing ahead.
         const std::size_t Minutes = Count < Piece ? Count : Piece;
-        if (Ahead == nullptr && FSegmentsPaused == 0 && ChainsInSegments()) {
-            // The steps apart from the queues, which the segments' mending reads again.
+        // The steps apart from the queues, which the mending and the minutes stepped alone read again,
+        // the chain, and the count after it. Returns the minutes that went the slow way.
+        const auto RunApart = [&](auto&& ChainOverSteps) {
             const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
                                      Arrivals,          ServiceIndices,  FSteps.data()};
             Steps.Prepare(0, Minutes);
-            const TSegmentedChain Chain = ChainInSegments(Queue, FSteps.data(), Queues, Minutes);
+            const TChainRun Chain = ChainOverSteps(FSteps.data());
             Queue = Chain.Queue;
             FBadMinutes += CountBadMinutes<DesksNegative>(FRule, Queues, ServiceIndices, FMinServiceTime, Minutes);
-            if (Chain.Mended * MendedShare > Minutes) {
-                FSegmentsPaused = PauseAfterLongMending;
+            return Chain.SlowMinutes;
+        };
+        if (Ahead == nullptr && FSegmentsPaused == 0 && ChainsInSegments()) {
+            const auto InSegments
+                = [&](const std::uint32_t* Steps) { return ChainInSegments(Queue, Steps, Queues, Minutes); };
+            if (RunApart(InSegments) * SlowShare > Minutes) {
+                FSegmentsPaused = PauseAfterSlowMinutes;
+            }
+        } else if (FSumsPaused == 0 && ChainsInSegments()) {
+            const auto BySums
+                = [&](const std::uint32_t* Steps) { return ChainBySums(Queue, Steps, Queues, Minutes, Ahead); };
+            if (RunApart(BySums) * AloneShare > Minutes) {
+                FSumsPaused = PauseAfterSlowMinutes;
+            }
+            if (FSegmentsPaused > 0) {
+                --FSegmentsPaused;
             }
         } else {
             const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
@@ -296,6 +311,9 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
                                                  FBadMinutes, Ahead);
             if (FSegmentsPaused > 0) {
                 --FSegmentsPaused;
+            }
+            if (FSumsPaused > 0) {
+                --FSumsPaused;
             }
         }
         Arrivals += Minutes;

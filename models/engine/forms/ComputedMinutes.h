@@ -30,11 +30,12 @@ private:
                               std::uint32_t Queue, TWidePairsAhead* Ahead);
 
     static constexpr std::size_t Piece = 2048; // minutes whose queues are kept for the wait rule at once
-    // Where the segments' mending runs over more than one minute in MendedShare, the chain goes minute
-    // after minute for the next PauseAfterLongMending pieces: the queue seldom empties there, and the
-    // segments would cost the chain twice over.
-    static constexpr std::size_t MendedShare = 8;
-    static constexpr std::size_t PauseAfterLongMending = 256;
+    // Where the segments' mending runs over more than one minute in SlowShare, the queue seldom
+    // empties, and the chain goes by sums for the next PauseAfterSlowMinutes pieces; where more than one
+    // minute in AloneShare is stepped alone there, it goes minute after minute for as long.
+    static constexpr std::size_t SlowShare = 8;
+    static constexpr std::size_t AloneShare = 64;
+    static constexpr std::size_t PauseAfterSlowMinutes = 256;
 
     TWaitRule FRule;
     std::int32_t FMinServiceTime;
@@ -44,5 +45,6 @@ private:
     std::uint32_t FBadMinutes = 0;
     std::vector<std::uint32_t> FQueues; // the queues of the piece being counted
     std::vector<std::uint32_t> FSteps; // the steps of the piece, where its chain runs in segments
-    std::size_t FSegmentsPaused = 0; // the pieces still to run minute after minute
+    std::size_t FSegmentsPaused = 0; // the pieces still to run by sums or minute after minute
+    std::size_t FSumsPaused = 0; // the pieces still to run minute after minute
 };
