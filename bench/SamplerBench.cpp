@@ -17,6 +17,7 @@ constexpr std::int32_t SampleMinutes = 1'000'000;
 constexpr double MinSpeedUp = 10.0;
 constexpr std::size_t SlowestShown = 10;
 constexpr double LargestPress = 2147483647.0; // minutes
+constexpr double LargestPressTarget = 3.0; // seconds, as for the named largest presses
 const std::string SamplePrefix = "SimulateQueue/sample/";
 
 struct TSampling
@@ -124,6 +125,25 @@ void AddSamplerRows(const TRunLog& Log, TSummary& Summary)
         // What the same input would cost at the largest press, from its ns per minute.
         const double PressSeconds = Project->Counter("per_minute").value_or(0.0) * LargestPress;
         Row.Project += " (largest press ~" + Fixed(PressSeconds, 2) + " s)";
+        Summary.Rows.push_back(Row);
+    }
+    // The input whose largest press would take longest, whatever its speed-up.
+    std::size_t Longest = State.Inputs.size();
+    double LongestSeconds = 0.0;
+    for (const auto& [Ratio, Number] : Ratios) {
+        const double Seconds
+            = Log.Find(SampleName(Number, "project"))->Counter("per_minute").value_or(0.0) * LargestPress;
+        if (Seconds > LongestSeconds) {
+            LongestSeconds = Seconds;
+            Longest = Number;
+        }
+    }
+    if (Longest < State.Inputs.size()) {
+        TSummaryRow Row;
+        Row.Label = "sampler, longest largest press: " + SampleLabel(Longest, State.Inputs[Longest]);
+        Row.Project = "~" + Fixed(LongestSeconds, 2) + " s est.";
+        Row.Target = "< " + Fixed(LargestPressTarget, 1) + " s";
+        Row.Mark = LongestSeconds < LargestPressTarget ? TMark::Pass : TMark::Fail;
         Summary.Rows.push_back(Row);
     }
     TSummaryRow Lowest;
