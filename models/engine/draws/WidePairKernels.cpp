@@ -93,7 +93,13 @@ bool DrawsWidePairs(const TDrawRanges& Ranges)
     const double Streams = 0.5
         * (WordsPerDraw(HalfWords, RejectThreshold(Ranges.ArrivalBound))
            + WordsPerDraw(HalfWords, RejectThreshold(Ranges.ServiceBound)));
-    return WordsPerDraw(Words, static_cast<double>(WidePairReject(Ranges))) <= Streams;
+    // A word costs more as a wide pair where the pairs of a register must be packed, past the words
+    // turned away: with AVX-512, 0.51 to 0.60 ns with the generator's share, against 0.41 for a wide
+    // word hardly ever turned away and 0.45 for a word of two 32-bit draws. Packed words are weighed
+    // by that.
+    const std::uint64_t Reject = WidePairReject(Ranges);
+    const double WordCost = WidePairsRejectRarely(Reject) ? 1.0 : 1.25;
+    return WordsPerDraw(Words, static_cast<double>(Reject)) * WordCost <= Streams;
 }
 
 std::uint64_t WidePairReject(const TDrawRanges& Ranges)

@@ -22,10 +22,19 @@ namespace DrawKernels {
 
 // Whether DrawMinutes draws each minute's pair from a whole word for these ranges: both draws take
 // more than one value, too many pairs for a 32-bit draw, and fewer words are expected than the two
-// streams of 32-bit draws would take (1 / (1 - rejected share) each way).
+// streams of 32-bit draws would take (1 / (1 - rejected share) each way), the words of pairs that
+// must be packed (not WidePairsRejectRarely) weighed as 1.25 words for what the packing costs.
 bool DrawsWidePairs(const TDrawRanges& Ranges);
 // The threshold of the wide pairs: 2^64 mod Pairs.
 std::uint64_t WidePairReject(const TDrawRanges& Ranges);
+
+// Whether the register kernel takes the branch past the packing: at most one word in 1024 turned away,
+// where it is seldom wrong; with one word in 200 (both bounds wide) the packing by table was 10 % faster
+// than the branch.
+inline bool WidePairsRejectRarely(std::uint64_t Reject)
+{
+    return Reject < (std::uint64_t {1} << 54);
+}
 
 // The room WidePairsBelow needs in each output for WordCount words: one value a word, and the vector
 // versions store a register's worth of values (at most eight) past the count written so far.

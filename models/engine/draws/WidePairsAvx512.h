@@ -6,6 +6,7 @@
 
 #include "models/engine/CpuDispatch.h"
 #include "models/engine/draws/PackOrders.h"
+#include "models/engine/draws/WidePairKernels.h"
 
 #include <array>
 #include <cstddef>
@@ -81,14 +82,6 @@ WIDE_PAIRS_TARGET inline std::size_t WidePairsOfEight(const TWidePairLanes& Lane
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-
-// Whether the register kernel takes the branch past the packing: at most one word in 1024 turned away,
-// where it is seldom wrong; with one word in 200 (both bounds wide) the packing by table was 10 % faster
-// than the branch.
-inline bool WidePairsRejectRarely(std::uint64_t Reject)
-{
-    return Reject < (std::uint64_t {1} << 54);
-}
 
 } // namespace DrawKernels
 
