@@ -1,11 +1,16 @@
 #include "bench/SamplerBench.h"
 
 #include "bench/QueueTimings.h"
+#include "models/FloatErrors.h"
+#include "models/RandomSource.h"
+#include "models/SimulateQueue.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstddef>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +23,8 @@ constexpr double MinSpeedUp = 10.0;
 constexpr std::size_t SlowestShown = 10;
 constexpr double LargestPress = 2147483647.0; // minutes
 constexpr double LargestPressTarget = 3.0; // seconds, as for the named largest presses
+constexpr std::size_t RetimedLongest = 5;
+constexpr std::int32_t RetimedMinutes = 10'000'000;
 const std::string SamplePrefix = "SimulateQueue/sample/";
 
 struct TSampling
@@ -51,6 +58,27 @@ std::string SampleLabel(std::size_t Number, const TQueueSimInput& Input)
     std::ostringstream Text;
     Text << "sample " << Number << " " << Describe(Input);
     return Text.str();
+}
+
+// The program's seconds per minute on Input at RetimedMinutes, the median of three runs, each after
+// the reseeding the window does; none where a run ends in an error.
+std::optional<double> RetimedSecondsPerMinute(TQueueSimInput Input)
+{
+    Input.SimulationTime = RetimedMinutes;
+    std::vector<double> Times;
+    for (int Run = 0; Run < 3; ++Run) {
+        ReseedRandom();
+        const auto Start = std::chrono::steady_clock::now();
+        try {
+            benchmark::DoNotOptimize(SimulateQueue(Input));
+        } catch (const EError&) {
+            return std::nullopt;
+        }
+        const std::chrono::duration<double> Taken = std::chrono::steady_clock::now() - Start;
+        Times.push_back(Taken.count() / RetimedMinutes);
+    }
+    std::sort(Times.begin(), Times.end());
+    return Times[1];
 }
 
 std::string RerunHint(std::uint64_t Seed, int Count)
@@ -127,23 +155,28 @@ void AddSamplerRows(const TRunLog& Log, TSummary& Summary)
         Row.Project += " (largest press ~" + Fixed(PressSeconds, 2) + " s)";
         Summary.Rows.push_back(Row);
     }
-    // The input whose largest press would take longest, whatever its speed-up.
-    std::size_t Longest = State.Inputs.size();
-    double LongestSeconds = 0.0;
-    for (const auto& [Ratio, Number] : Ratios) {
-        const double Seconds
-            = Log.Find(SampleName(Number, "project"))->Counter("per_minute").value_or(0.0) * LargestPress;
-        if (Seconds > LongestSeconds) {
-            LongestSeconds = Seconds;
-            Longest = Number;
-        }
+    // The input whose largest press would take longest, whatever its speed-up. The longest few at 10^6
+    // minutes, a few milliseconds each, are timed again on longer runs, so that a pause of the machine
+    // in one short run does not pick the row.
+    std::vector<std::pair<double, std::size_t>> Longest;
+    for (const auto& Entry : Ratios) {
+        const std::size_t Number = Entry.second;
+        Longest.emplace_back(Log.Find(SampleName(Number, "project"))->Counter("per_minute").value_or(0.0), Number);
     }
-    if (Longest < State.Inputs.size()) {
+    std::sort(Longest.rbegin(), Longest.rend());
+    Longest.resize(std::min(Longest.size(), RetimedLongest));
+    for (auto& [SecondsPerMinute, Number] : Longest) {
+        SecondsPerMinute = RetimedSecondsPerMinute(State.Inputs[Number]).value_or(SecondsPerMinute);
+    }
+    std::sort(Longest.rbegin(), Longest.rend());
+    if (!Longest.empty()) {
+        const auto [SecondsPerMinute, Number] = Longest.front();
+        const double Seconds = SecondsPerMinute * LargestPress;
         TSummaryRow Row;
-        Row.Label = "sampler, longest largest press: " + SampleLabel(Longest, State.Inputs[Longest]);
-        Row.Project = "~" + Fixed(LongestSeconds, 2) + " s est.";
+        Row.Label = "sampler, longest largest press: " + SampleLabel(Number, State.Inputs[Number]);
+        Row.Project = NsPerMinute(SecondsPerMinute) + " (~" + Fixed(Seconds, 2) + " s est.)";
         Row.Target = "< " + Fixed(LargestPressTarget, 1) + " s";
-        Row.Mark = LongestSeconds < LargestPressTarget ? TMark::Pass : TMark::Fail;
+        Row.Mark = Seconds < LargestPressTarget ? TMark::Pass : TMark::Fail;
         Summary.Rows.push_back(Row);
     }
     TSummaryRow Lowest;
