@@ -244,6 +244,18 @@ std::uint32_t ChainAndCount(std::uint32_t Queue, const TStepSource& Steps, std::
     return Queue;
 }
 
+// Whether the chain minute after minute hides the next block's drawing: where Ahead's pairs need no
+// packing, their drawing fits beside the chain; packed, it costs more than the chain leaves room for,
+// and the segments then ran 1.01 to 1.2 times as fast with the drawer finishing the block alone.
+bool HidesItsDrawing([[maybe_unused]] const TWidePairsAhead* Ahead)
+{
+#if defined(BANKQUEUE_AVX512)
+    return Ahead != nullptr && Ahead->RejectsRarely;
+#else
+    return false; // no drawing ahead without AVX-512
+#endif
+}
+
 } // namespace
 
 TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
@@ -276,7 +288,8 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
         // seldom empties (ChainBySums), each then counted, or minute after minute with the count
         // beside it (ChainAndCount), each minute's step where its queue will be. The last hides the
         // count, the steps and a drawing ahead under the chain's own wait, so it stays where the
-        // other two take many minutes the slow way; the segments leave no room for a drawing ahead.
+        // other two take many minutes the slow way, and where it hides the next block's drawing
+        // (HidesItsDrawing), which the segments leave no room for.
         const std::size_t Minutes = Count < Piece ? Count : Piece;
         // The steps apart from the queues, which the mending and the minutes stepped alone read again,
         // the chain, and the count after it. Returns the minutes that went the slow way.
@@ -289,7 +302,7 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
             FBadMinutes += CountBadMinutes<DesksNegative>(FRule, Queues, ServiceIndices, FMinServiceTime, Minutes);
             return Chain.SlowMinutes;
         };
-        if (Ahead == nullptr && FSegmentsPaused == 0 && ChainsInSegments()) {
+        if (!HidesItsDrawing(Ahead) && FSegmentsPaused == 0 && ChainsInSegments()) {
             const auto InSegments
                 = [&](const std::uint32_t* Steps) { return ChainInSegments(Queue, Steps, Queues, Minutes); };
             if (RunApart(InSegments) * SlowShare > Minutes) {
