@@ -57,10 +57,10 @@ std::size_t MendSegments(const std::uint32_t* Steps, std::uint32_t* Queues, std:
 
 constexpr std::size_t Lanes = 16;
 
-// Transposes the 16 x 16 matrix whose rows are Rows, in the four rounds that cost least: the
-// elements, then their pairs, are interleaved within each 128-bit quarter, and the quarters are then
-// gathered twice. After the second round, row 4 R + M holds, in its quarter Q, column 4 Q + M of rows
-// 4 R to 4 R + 3; the last two rounds put the four quarters of each column in one row.
+// Transposes the 16 x 16 matrix whose rows are Rows in four rounds, which cost half what rounds of
+// two-source permutations did: the elements, then their pairs, are interleaved within each 128-bit
+// quarter, and the quarters are then gathered twice. After the second round, row 4 R + M holds, in its quarter Q,
+// column 4 Q + M of rows 4 R to 4 R + 3; the last two rounds put the four quarters of each column in one row.
 SEGMENTS_TARGET inline void Transpose(__m512i (&Rows)[Lanes])
 {
     __m512i Pairs[Lanes];
@@ -116,10 +116,14 @@ SEGMENTS_TARGET void ChainSideBySide(std::uint32_t Queue, const std::uint32_t* S
 
 // The chain where the queue seldom empties or wraps, sixteen minutes at a time: the queue after each
 // minute is the queue before the sixteen plus the sum of their steps up to that minute, as long as
-// no such sum falls below 0 or passes 2^31 - 1, since then no minute before it clamped or wrapped.
-// The first minute whose sum does is stepped alone (AdvanceQueue), and the sums start again after
-// it. Only the broadcast of the last queue waits on the sixteen minutes before. Returns the minutes
-// stepped alone; Queue becomes the last queue.
+// every such sum, in 32 bits, has its sign bit clear. Why: with a queue Q from 0 to 2^31 - 1 before
+// a minute and its step S read as signed, Q + S lies in [-2^31, 2^32 - 1), and there the one value
+// with a 32-bit residue R below 2^31 is R itself (R - 2^32 is below -2^31, R + 2^32 above the
+// range); so when the wrapped sum is below 2^31, Q + S is that sum, the minute neither clamped nor
+// wrapped, and its queue is the sum; and so on from minute to minute.
+// The first minute whose sum has the bit set is stepped alone (AdvanceQueue), and the sums start
+// again after it. Only the broadcast of the last queue waits on the sixteen minutes before. Returns
+// the minutes stepped alone; Queue becomes the last queue.
 SEGMENTS_TARGET std::size_t ChainBySumsWide(std::uint32_t& Queue, const std::uint32_t* Steps, std::uint32_t* Queues,
                                             std::size_t Minutes, std::size_t& Done, TWidePairsAhead* Ahead)
 {

@@ -7,7 +7,8 @@
 // queue at a segment's end is carried into the next, minute by minute, until it meets the queue run
 // from 0 there. From the first minute where the two agree they agree to the segment's end, as both
 // then take the same steps from the same queue. Where the queue seldom empties, the mending runs long;
-// the caller is told how long.
+// the caller is told how long, and may go by sums instead (ChainBySums), which need no minute to
+// wait on the one before as long as the queue neither empties nor wraps.
 #pragma once
 
 #include <cstddef>
