@@ -6,20 +6,17 @@
 #include "models/engine/forms/QueueFreeAnswer.h"
 
 #include "models/SimulateQueue.h"
+#include "tests/models/Int32Limits.h"
 #include "tests/models/ProgramRunCheck.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/support/NamedCases.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <limits>
 
 namespace {
 
 using NamedCases::PrintTo;
-
-constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 
 struct TAnswerCase
 {
@@ -99,13 +96,6 @@ INSTANTIATE_TEST_SUITE_P(Inputs, QueueFreeAnswerTest, testing::ValuesIn(AnswerCa
 
 // The outcomes themselves: every minute bad, none, or the error of a service time of 0 that the run
 // draws somewhere, as the definition has it.
-struct TOutcomeCase
-{
-    const char* Name;
-    TQueueSimInput Input;
-    TRunOutcome Outcome;
-};
-
 const TOutcomeCase OutcomeCases[] = {
     {"AllBad", {Max32, 1, Max32, 1000000, -1, 4}, TRunOutcome::Of(1.0)},
     {"NoneBad", {-1, Min32, Max32, 1000000, 0, 4}, TRunOutcome::Of(0.0)},

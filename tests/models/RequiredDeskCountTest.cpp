@@ -3,19 +3,16 @@
 
 #include "models/RequiredDeskCount.h"
 
+#include "tests/models/Int32Limits.h"
 #include "tests/support/NamedCases.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <limits>
 #include <vector>
 
 namespace {
 
 using NamedCases::PrintTo;
-
-constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 
 struct TDeskCase
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/FloatErrors.h"
+#include "models/QueueSimInput.h"
 
 #include <bit>
 #include <cstdint>
@@ -43,3 +44,11 @@ template <class TRun> TRunOutcome OutcomeOf(TRun&& Run)
         return {TRunOutcome::InvalidOp, 0};
     }
 }
+
+// A named input and the outcome its run must have, for the tables of runs whose outcome is certain.
+struct TOutcomeCase
+{
+    const char* Name;
+    TQueueSimInput Input; // MaxServiceTime, MinServiceTime, MaxArrivals, SimulationTime, AllowedWait, DeskCount
+    TRunOutcome Outcome;
+};

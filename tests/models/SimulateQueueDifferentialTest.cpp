@@ -12,6 +12,7 @@
 #include "models/engine/draws/GeneratorDrawer.h"
 #include "models/engine/draws/SourceDrawer.h"
 #include "models/engine/forms/PairTableMinutes.h"
+#include "tests/models/Int32Limits.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
 #include "tests/support/DrawRecorder.h"
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <limits>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -29,9 +29,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 
 using TRandom = std::mt19937_64;
 

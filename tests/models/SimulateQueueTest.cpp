@@ -7,21 +7,18 @@
 #include "models/QueueModelDefinition.h"
 #include "models/RandomSource.h"
 #include "models/engine/SimulateFromSource.h"
+#include "tests/models/Int32Limits.h"
 #include "tests/models/RunOutcome.h"
 #include "tests/models/ScriptedSource.h"
 #include "tests/support/NamedCases.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <limits>
 #include <vector>
 
 namespace {
 
 using NamedCases::PrintTo;
-
-constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 
 TRunOutcome Share(double Value)
 {
@@ -150,14 +147,7 @@ TEST_P(ScriptedRunTest, EveryFormOfTheCore)
 INSTANTIATE_TEST_SUITE_P(Pinned, ScriptedRunTest, testing::ValuesIn(ScriptedRuns), CaseName);
 
 // Runs on the program's own generator whose outcome is certain whatever it draws.
-struct TCertainRun
-{
-    const char* Name;
-    TQueueSimInput Input;
-    TRunOutcome Expected;
-};
-
-const TCertainRun CertainRuns[] = {
+const TOutcomeCase CertainRuns[] = {
     {"NoArrivalsNegativeAllowedWait", {5, 1, 0, 100000, -1, 4}, Share(1.0)},
     {"NoArrivalsZeroAllowedWait", {5, 1, 0, 100000, 0, 4}, Share(0.0)},
     {"ArrivalBoundZeroMeansNoArrivals", {5, 1, -1, 100000, 0, 4}, Share(0.0)},
@@ -171,14 +161,14 @@ const TCertainRun CertainRuns[] = {
     {"ZeroServiceTimeNoDesks", {1, 0, 10, 100000, 3, 0}, InvalidOp},
 };
 
-class CertainRunTest : public testing::TestWithParam<TCertainRun>
+class CertainRunTest : public testing::TestWithParam<TOutcomeCase>
 {
 };
 
 TEST_P(CertainRunTest, ProgramGenerator)
 {
     ReseedRandom();
-    EXPECT_EQ(OutcomeOf([] { return SimulateQueue(GetParam().Input); }), GetParam().Expected);
+    EXPECT_EQ(OutcomeOf([] { return SimulateQueue(GetParam().Input); }), GetParam().Outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(Certain, CertainRunTest, testing::ValuesIn(CertainRuns), CaseName);

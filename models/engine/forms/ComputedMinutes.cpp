@@ -291,12 +291,15 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
         // other two take many minutes the slow way, and where it hides the next block's drawing
         // (HidesItsDrawing), which the segments leave no room for.
         const std::size_t Minutes = Count < Piece ? Count : Piece;
+        // The piece's steps, worked out into Out.
+        const auto StepsInto = [&](std::uint32_t* Out) {
+            return TStepSource {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
+                                Arrivals,          ServiceIndices,  Out};
+        };
         // The steps apart from the queues, which the mending and the minutes stepped alone read again,
         // the chain, and the count after it. Returns the minutes that went the slow way.
         const auto RunApart = [&](auto&& ChainOverSteps) {
-            const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
-                                     Arrivals,          ServiceIndices,  FSteps.data()};
-            Steps.Prepare(0, Minutes);
+            StepsInto(FSteps.data()).Prepare(0, Minutes);
             const TChainRun Chain = ChainOverSteps(FSteps.data());
             Queue = Chain.Queue;
             FBadMinutes += CountBadMinutes<DesksNegative>(FRule, Queues, ServiceIndices, FMinServiceTime, Minutes);
@@ -318,10 +321,8 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
                 --FSegmentsPaused;
             }
         } else {
-            const TStepSource Steps {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
-                                     Arrivals,          ServiceIndices,  Queues};
-            Queue = ChainAndCount<DesksNegative>(Queue, Steps, Minutes, FRule, ServiceIndices, FMinServiceTime,
-                                                 FBadMinutes, Ahead);
+            Queue = ChainAndCount<DesksNegative>(Queue, StepsInto(Queues), Minutes, FRule, ServiceIndices,
+                                                 FMinServiceTime, FBadMinutes, Ahead);
             if (FSegmentsPaused > 0) {
                 --FSegmentsPaused;
             }
