@@ -6,17 +6,6 @@
 
 namespace {
 
-// The minutes after First, one after another from Queue.
-SCALAR_LOOPS std::uint32_t ChainFrom(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues,
-                                     std::size_t First, std::size_t End)
-{
-    for (std::size_t Minute = First; Minute < End; ++Minute) {
-        Queue = AdvanceQueue(Queue, Steps[Minute]);
-        Queues[Minute] = Queue;
-    }
-    return Queue;
-}
-
 // Each segment after the first, run from 0, carried on from the true end of the one before until the
 // two queues meet. Returns the minutes run again.
 std::size_t MendSegments(const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Segments, std::size_t Length)
@@ -207,7 +196,7 @@ TChainRun ChainInSegments(std::uint32_t Queue, const std::uint32_t* Steps, std::
         }
     }
 #endif
-    return {ChainFrom(Queue, Steps, Queues, Done, Minutes), Mended};
+    return {ChainSteps(Queue, Steps, Queues, Done, Minutes), Mended};
 }
 
 TChainRun ChainBySums(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues, std::size_t Minutes,
@@ -220,5 +209,5 @@ TChainRun ChainBySums(std::uint32_t Queue, const std::uint32_t* Steps, std::uint
         Alone = ChainBySumsWide(Queue, Steps, Queues, Minutes, Done, Ahead);
     }
 #endif
-    return {ChainFrom(Queue, Steps, Queues, Done, Minutes), Alone};
+    return {ChainSteps(Queue, Steps, Queues, Done, Minutes), Alone};
 }

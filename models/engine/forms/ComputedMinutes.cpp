@@ -33,18 +33,6 @@ __attribute__((always_inline)) inline void AdvanceInPlace(std::uint32_t& Queue, 
 #endif
 }
 
-// The queue's chain over Minutes minutes from Queue: Queues holds each minute's step and gets the
-// minute's queue in its place. Returns the last queue.
-SCALAR_LOOPS std::uint32_t Chain(std::uint32_t Queue, std::uint32_t* Queues, std::size_t Minutes)
-{
-    UNROLL_MINUTES
-    for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
-        Queue = AdvanceQueue(Queue, Queues[Minute]);
-        Queues[Minute] = Queue;
-    }
-    return Queue;
-}
-
 // Where a piece's steps come from: Arrivals - Served for its minutes, worked out by the vector code
 // many minutes at a time, into Queues, where the chain takes them.
 struct TStepSource
@@ -239,7 +227,7 @@ std::uint32_t ChainAndCount(std::uint32_t Queue, const TStepSource& Steps, std::
     static_cast<void>(EmptyDecided);
     static_cast<void>(Ahead); // the drawer finishes the next block alone
     Steps.Prepare(0, Minutes);
-    Queue = Chain(Queue, Steps.Queues, Minutes);
+    Queue = ChainSteps(Queue, Steps.Queues, Steps.Queues, 0, Minutes);
     Bad += CountBadMinutes<DesksNegative>(Rule, Steps.Queues, ServiceIndices, MinServiceTime, Minutes);
     return Queue;
 }

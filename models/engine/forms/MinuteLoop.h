@@ -2,6 +2,7 @@
 // that keep those loops as fast as they are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The queue after adding Step: 32-bit wrapping, then a negative result becomes 0. The queue is below
@@ -26,3 +27,17 @@ inline std::uint32_t AdvanceQueue(std::uint32_t Queue, std::uint32_t Step)
 #else
 #define SCALAR_LOOPS
 #endif
+
+// The queue's chain over minutes First to End, one after another from Queue before First: Queues[i]
+// gets the queue after minute i, whose step is Steps[i]. Steps may be Queues, each step then replaced
+// by its minute's queue. Returns the last queue.
+SCALAR_LOOPS inline std::uint32_t ChainSteps(std::uint32_t Queue, const std::uint32_t* Steps, std::uint32_t* Queues,
+                                             std::size_t First, std::size_t End)
+{
+    UNROLL_MINUTES
+    for (std::size_t Minute = First; Minute < End; ++Minute) {
+        Queue = AdvanceQueue(Queue, Steps[Minute]);
+        Queues[Minute] = Queue;
+    }
+    return Queue;
+}
