@@ -30,13 +30,14 @@ void TGeneratorDrawer::DrawPairIndices(const TDrawRanges&, const TPairIndexing& 
             Count -= Taken;
             continue;
         }
-        const std::uint64_t* Words = NextWords();
         if (Count >= BatchSize) {
-            const std::size_t Written = DrawKernels::BatchDigits(Words, BatchGroups, FPlan, PairIndices);
+            std::size_t Batches = Count / BatchSize;
+            const std::uint64_t* Words = NextWords(Batches);
+            const std::size_t Written = DrawKernels::BatchDigits(Words, Batches * BatchGroups, FPlan, PairIndices);
             PairIndices += Written;
             Count -= Written;
         } else {
-            FPendingCount = DrawKernels::BatchDigits(Words, BatchGroups, FPlan, FPending);
+            FPendingCount = DrawKernels::BatchDigits(NextWords(), BatchGroups, FPlan, FPending);
             FPendingUsed = 0;
         }
     }
@@ -51,15 +52,16 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
     const std::uint32_t Reject = DrawKernels::StreamReject(Bound);
     while (Count > 0) {
         if (Stream.Used == Stream.Count) {
-            const std::uint64_t* Words = NextWords();
             if (Count >= std::size(Stream.Values)) {
-                // Room for a whole batch: straight into Out.
-                const std::size_t Written = DrawKernels::ValuesBelow(Words, BufferWords, Bound, Reject, Out);
+                // Room for whole batches: straight into Out.
+                std::size_t Batches = BatchesWithRoom(Count, 2);
+                const std::uint64_t* Words = NextWords(Batches);
+                const std::size_t Written = DrawKernels::ValuesBelow(Words, Batches * BufferWords, Bound, Reject, Out);
                 Out += Written;
                 Count -= Written;
                 continue;
             }
-            Stream.Count = DrawKernels::ValuesBelow(Words, BufferWords, Bound, Reject, Stream.Values);
+            Stream.Count = DrawKernels::ValuesBelow(NextWords(), BufferWords, Bound, Reject, Stream.Values);
             Stream.Used = 0;
         }
         const std::size_t Taken = std::min(Count, Stream.Count - Stream.Used);
@@ -70,22 +72,23 @@ void TGeneratorDrawer::FillBelow(TStream& Stream, std::uint32_t Bound, std::uint
     }
 }
 
-void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, std::uint32_t* Arrivals,
-                                 std::uint32_t* ServiceIndices, std::size_t Count)
+void TGeneratorDrawer::FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, std::size_t PairsPerWord,
+                                 std::uint32_t* Arrivals, std::uint32_t* ServiceIndices, std::size_t Count)
 {
     TStream& Pending = FArrivalStream; // its Used and Count stand for both streams
     while (Count > 0) {
         if (Pending.Used == Pending.Count) {
-            const std::uint64_t* Words = NextWords();
             if (Count >= std::size(Pending.Values)) {
-                // Room for a whole batch: straight into the block.
-                const std::size_t Written = Kernel(Words, BufferWords, Ranges, Arrivals, ServiceIndices);
+                // Room for whole batches: straight into the block.
+                std::size_t Batches = BatchesWithRoom(Count, PairsPerWord);
+                const std::uint64_t* Words = NextWords(Batches);
+                const std::size_t Written = Kernel(Words, Batches * BufferWords, Ranges, Arrivals, ServiceIndices);
                 Arrivals += Written;
                 ServiceIndices += Written;
                 Count -= Written;
                 continue;
             }
-            Pending.Count = Kernel(Words, BufferWords, Ranges, Pending.Values, FServiceStream.Values);
+            Pending.Count = Kernel(NextWords(), BufferWords, Ranges, Pending.Values, FServiceStream.Values);
             Pending.Used = 0;
         }
         const std::size_t Taken = std::min(Count, Pending.Count - Pending.Used);
@@ -150,7 +153,7 @@ void TGeneratorDrawer::FinishAhead(const TDrawRanges& Ranges, TWidePairsAhead& A
         FArrivalStream.Used = 0;
     }
     FReservoirUsed = BatchEnd;
-    FillPairs(Ranges, &DrawKernels::WidePairsBelow, Ahead.Arrivals + Ahead.Written,
+    FillPairs(Ranges, &DrawKernels::WidePairsBelow, 1, Ahead.Arrivals + Ahead.Written,
               Ahead.ServiceIndices + Ahead.Written, Ahead.Wanted - Ahead.Written);
     FailOnAZeroServiceDraw(Ranges, Ahead.ServiceIndices, Ahead.Wanted);
 }
@@ -161,9 +164,9 @@ void TGeneratorDrawer::DrawMinutes(const TDrawRanges& Ranges, std::uint32_t* Arr
                                    std::size_t Count)
 {
     if (DrawKernels::DrawsPairsAtOnce(Ranges)) {
-        FillPairs(Ranges, &DrawKernels::PairsBelow, Arrivals, ServiceIndices, Count);
+        FillPairs(Ranges, &DrawKernels::PairsBelow, 2, Arrivals, ServiceIndices, Count);
     } else if (DrawKernels::DrawsWidePairs(Ranges)) {
-        FillPairs(Ranges, &DrawKernels::WidePairsBelow, Arrivals, ServiceIndices, Count);
+        FillPairs(Ranges, &DrawKernels::WidePairsBelow, 1, Arrivals, ServiceIndices, Count);
     } else {
         FillBelow(FArrivalStream, Ranges.ArrivalBound, Arrivals, Count);
         FillBelow(FServiceStream, Ranges.ServiceBound, ServiceIndices, Count);

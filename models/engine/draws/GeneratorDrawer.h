@@ -62,27 +62,45 @@ private:
     };
     void FillBelow(TStream& Stream, std::uint32_t Bound, std::uint32_t* Out, std::size_t Count);
     // Likewise the pairs of DrawsPairsAtOnce or DrawsWidePairs, with the arrivals in FArrivalStream and
-    // the service draws in FServiceStream, kept in step. Kernel turns a batch of words into pairs:
-    // DrawKernels::PairsBelow or DrawKernels::WidePairsBelow, whose room OutputRoom(BufferWords) covers.
+    // the service draws in FServiceStream, kept in step. Kernel turns batches of words into pairs, at
+    // most PairsPerWord a word: DrawKernels::PairsBelow (two, from the halves) or
+    // DrawKernels::WidePairsBelow (one), whose room for a batch OutputRoom(BufferWords) covers.
     using TPairKernel = std::size_t (*)(const std::uint64_t* Words, std::size_t WordCount, const TDrawRanges& Ranges,
                                         std::uint32_t* Arrivals, std::uint32_t* ServiceIndices);
-    void FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, std::uint32_t* Arrivals,
+    void FillPairs(const TDrawRanges& Ranges, TPairKernel Kernel, std::size_t PairsPerWord, std::uint32_t* Arrivals,
                    std::uint32_t* ServiceIndices, std::size_t Count);
+    // How many whole batches a kernel writing at most ValuesPerWord values a word has room for in Count
+    // values, Count at least OutputRoom(BufferWords): the kernels store up to 8 values past what they
+    // write (OutputRoom, WidePairRoom).
+    static std::size_t BatchesWithRoom(std::size_t Count, std::size_t ValuesPerWord)
+    {
+        return (Count - 8) / (ValuesPerWord * BufferWords);
+    }
 
     // Fails as step c does where one of Count service draws gives a service time of 0.
     static void FailOnAZeroServiceDraw(const TDrawRanges& Ranges, const std::uint32_t* ServiceIndices,
                                        std::size_t Count);
 
-    // The next batch's BufferWords words.
-    const std::uint64_t* NextWords()
+    // The words of the next Batches batches, BufferWords each, or of as many as the reservoir holds
+    // (at least one), to which Batches is then lowered. A kernel called once for several batches gives
+    // what it gives called for each in turn, and saves the setting up of every call: 0.05 ns a word
+    // with 128-word calls on the wide pairs.
+    const std::uint64_t* NextWords(std::size_t& Batches)
     {
         if (FReservoirUsed == ReservoirWords) {
             FGenerator.Fill(FReservoir, ReservoirRounds);
             FReservoirUsed = 0;
         }
+        const std::size_t Left = (ReservoirWords - FReservoirUsed) / BufferWords;
+        Batches = Batches < Left ? Batches : Left;
         const std::uint64_t* Words = FReservoir + FReservoirUsed;
-        FReservoirUsed += BufferWords;
+        FReservoirUsed += Batches * BufferWords;
         return Words;
+    }
+    const std::uint64_t* NextWords()
+    {
+        std::size_t One = 1;
+        return NextWords(One);
     }
 
     static constexpr std::size_t ReservoirWords = ReservoirRounds * TRandomGenerator::Streams;
