@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <utility>
@@ -157,12 +159,13 @@ TEST(BadMinuteCountNearTheCrossing, CountsWhatTheRuleSaysWhereTheSignOfPWouldNot
             const std::int64_t Queue = (A * D + P) / S;
             ASSERT_EQ(S * Queue - A * D, P);
             const TWaitRule Rule(static_cast<std::int32_t>(D), static_cast<std::int32_t>(A));
-            // The minute itself at every place of a group of four, between minutes one queue away.
-            for (std::size_t Place = 0; Place < 4; ++Place) {
-                std::uint32_t Queues[5];
-                std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
+            // The minute itself at the ends and in the middle of a vector count's group (four, eight or
+            // sixteen minutes), between minutes one queue away, and one minute after the group.
+            for (const std::size_t Place : {0, 3, 4, 7, 8, 15}) {
+                std::uint32_t Queues[17];
+                const std::uint32_t Indices[17] = {};
                 std::uint32_t Expected = 0;
-                for (std::size_t Minute = 0; Minute < 5; ++Minute) {
+                for (std::size_t Minute = 0; Minute < 17; ++Minute) {
                     Queues[Minute] = static_cast<std::uint32_t>(Minute == Place ? Queue : Queue + 1);
                     Expected
                         += ComputedWaitExceeds(static_cast<std::int32_t>(Queues[Minute]), static_cast<std::int32_t>(D),
@@ -171,9 +174,9 @@ TEST(BadMinuteCountNearTheCrossing, CountsWhatTheRuleSaysWhereTheSignOfPWouldNot
                         : 0u;
                 }
                 const auto MinServiceTime = static_cast<std::int32_t>(S);
-                EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected)
+                EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, MinServiceTime, 17), Expected)
                     << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Queue;
-                EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, MinServiceTime, 5), Expected);
+                EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, MinServiceTime, 17), Expected);
             }
             ++Compared;
             const bool Bad = ComputedWaitExceeds(static_cast<std::int32_t>(Queue), static_cast<std::int32_t>(D),
@@ -245,23 +248,118 @@ TEST(BadMinuteCountInTheCorner, FlipsOfTheWidestMarginsAreCountedAsTheRuleSays)
                     ASSERT_EQ(TInt128 {Sign * S} * Queue - TInt128 {Rule.AllowedTimesDesks()}, P);
                     EXPECT_EQ(Rule.Exceeds(Q, Service), Bad)
                         << "desks " << D << ", allowed wait " << A << ", service time " << S << ", queue " << Q;
-                    // Five minutes alike: one group of four and one minute after it.
-                    const auto Word = static_cast<std::uint32_t>(Q);
-                    const std::uint32_t Queues[5] = {Word, Word, Word, Word, Word};
-                    const std::uint32_t Indices[5] = {0, 0, 0, 0, 0};
-                    const std::uint32_t Expected = Bad ? 5u : 0u;
+                    // Seventeen minutes alike: a group of each vector count and one minute after it.
+                    std::uint32_t Queues[17];
+                    std::fill(std::begin(Queues), std::end(Queues), static_cast<std::uint32_t>(Q));
+                    const std::uint32_t Indices[17] = {};
+                    const std::uint32_t Expected = Bad ? 17u : 0u;
                     if (D < 0) {
-                        EXPECT_EQ(CountBadMinutes<true>(Rule, Queues, Indices, Service, 5), Expected);
-                        EXPECT_EQ(CountBadMinutesPortable<true>(Rule, Queues, Indices, Service, 5), Expected);
+                        EXPECT_EQ(CountBadMinutes<true>(Rule, Queues, Indices, Service, 17), Expected);
+                        EXPECT_EQ(CountBadMinutesPortable<true>(Rule, Queues, Indices, Service, 17), Expected);
                     } else {
-                        EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, Service, 5), Expected);
-                        EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, Service, 5), Expected);
+                        EXPECT_EQ(CountBadMinutes<false>(Rule, Queues, Indices, Service, 17), Expected);
+                        EXPECT_EQ(CountBadMinutesPortable<false>(Rule, Queues, Indices, Service, 17), Expected);
                     }
                 }
             }
         }
         EXPECT_GT(Flips, 10000);
         EXPECT_GT(Widest, 600);
+    });
+}
+
+// Minutes whose product ServiceTime * Queue lies within 2^-22 of a bound of the sign test
+// (+-AllowedTimesDesks +- 2047, the sign that of the desks) and whose product in single precision,
+// fl(fl(Queue) * fl(ServiceTime)), lies on the bound's other side, past the single next to it: where a
+// first test in single precision must not decide, and one with a margin well below a single's spacing
+// would. Products near 2^62, 2^50 and 2^52, of both signs, for desks of both signs. Each such minute
+// takes a place of its own in a group of sixteen whose other minutes have a queue of 1 and a service
+// time of 1, far from every bound, so that a group is wrong whenever that minute is; the groups of
+// each rule are counted as the rule counts them. The queues are drawn no larger than 2^-22 of the
+// bound, so that a multiple of each lies that near it.
+TEST(BadMinuteCountAtAGlance, ProductsRoundedFarthestNextToTheBoundsAreCountedAsTheRuleSays)
+{
+    struct TGlanceRule
+    {
+        std::int32_t DeskCount;
+        std::int32_t AllowedWait;
+    };
+    const TGlanceRule Rules[] = {
+        {2147483647, 2147483647 - 1048576},
+        {-2147483647 - 1, 2000000000},
+        {1000003, 900000000},
+        {-1000003, -900000000},
+        {2000003, -2000000000},
+    };
+    constexpr std::int64_t SignMargin = 2047;
+    constexpr std::int64_t QueueEnd = std::int64_t {1} << 31;
+    constexpr std::int32_t MinServiceTime = INT32_MIN; // a service draw is its time's bits with the top one flipped
+    // The single next to Bound above it, or below it.
+    const auto NextSingle = [](std::int64_t Bound, bool Above) {
+        const auto Near = static_cast<float>(Bound);
+        if (Above) {
+            return static_cast<long double>(Near) > Bound ? Near : std::nextafter(Near, HUGE_VALF);
+        }
+        return static_cast<long double>(Near) < Bound ? Near : std::nextafter(Near, -HUGE_VALF);
+    };
+    ForEachVectorUnit([&](TVectorUnit) {
+        std::mt19937_64 Random(20261225);
+        std::size_t AllBad = 0;
+        std::size_t AllMinutes = 0;
+        for (const TGlanceRule& Glance : Rules) {
+            const TWaitRule Rule(Glance.DeskCount, Glance.AllowedWait);
+            const std::int64_t Crossing = Glance.DeskCount < 0 ? -Rule.AllowedTimesDesks() : Rule.AllowedTimesDesks();
+            std::vector<std::uint32_t> Queues;
+            std::vector<std::uint32_t> Indices;
+            std::uint32_t Expected = 0;
+            for (const std::int64_t Bound : {Crossing + SignMargin, Crossing - SignMargin}) {
+                const std::int64_t Magnitude = Bound < 0 ? -Bound : Bound;
+                const std::int64_t Lowest = std::max(std::int64_t {1} << 20, Magnitude / (QueueEnd - 1) + 1);
+                const std::int64_t Highest = std::min(QueueEnd - 1, Magnitude >> 22);
+                ASSERT_LT(Lowest, Highest);
+                int Found = 0;
+                for (int Trial = 0; Found < 100 && Trial < 100000; ++Trial) {
+                    const std::int64_t Queue = Lowest
+                        + static_cast<std::int64_t>(Random() % static_cast<std::uint64_t>(Highest - Lowest + 1));
+                    const std::int64_t Service = Bound / Queue + static_cast<std::int64_t>(Random() % 3) - 1;
+                    if (Service == 0 || Service < INT32_MIN || Service > INT32_MAX) {
+                        continue;
+                    }
+                    const std::int64_t Product = Service * Queue;
+                    const std::int64_t Distance = Product > Bound ? Product - Bound : Bound - Product;
+                    const float Single = static_cast<float>(Queue) * static_cast<float>(Service);
+                    const bool Above = static_cast<long double>(Single) > Bound;
+                    const bool Across = Above != (Product > Bound) && Single != NextSingle(Bound, Above);
+                    if (Distance > (Magnitude >> 22) || !Across) {
+                        continue;
+                    }
+                    const auto Place = static_cast<std::size_t>(Found % 16);
+                    for (std::size_t Minute = 0; Minute < 16; ++Minute) {
+                        const std::int64_t Here = Minute == Place ? Queue : 1;
+                        const std::int64_t ServiceHere = Minute == Place ? Service : 1;
+                        Queues.push_back(static_cast<std::uint32_t>(Here));
+                        Indices.push_back(static_cast<std::uint32_t>(ServiceHere) ^ 0x80000000u);
+                        Expected += ComputedWaitExceeds(static_cast<std::int32_t>(Here), Glance.DeskCount,
+                                                        static_cast<std::int32_t>(ServiceHere), Glance.AllowedWait)
+                            ? 1u
+                            : 0u;
+                    }
+                    ++Found;
+                }
+                ASSERT_EQ(Found, 100) << "desks " << Glance.DeskCount << ", bound " << Bound;
+            }
+            const std::size_t Count = Queues.size();
+            const bool Negative = Glance.DeskCount < 0;
+            const auto Counted = Negative
+                ? CountBadMinutes<true>(Rule, Queues.data(), Indices.data(), MinServiceTime, Count)
+                : CountBadMinutes<false>(Rule, Queues.data(), Indices.data(), MinServiceTime, Count);
+            EXPECT_EQ(Counted, Expected) << "desks " << Glance.DeskCount << ", allowed wait " << Glance.AllowedWait;
+            AllBad += Expected;
+            AllMinutes += Count;
+        }
+        // Both sides of the bounds are among them.
+        EXPECT_GT(AllBad, 0u);
+        EXPECT_LT(AllBad, AllMinutes);
     });
 }
 

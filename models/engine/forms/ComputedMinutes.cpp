@@ -7,7 +7,7 @@
 #include "models/engine/served/ServedStepsAvx512.h"
 #include "models/engine/wait/BadMinuteCount.h"
 #include "models/engine/wait/BadMinuteLanes.h"
-#include "models/engine/wait/WideBadMinuteLanes.h"
+#include "models/engine/wait/FloatBadMinuteLanes.h"
 
 #include <type_traits>
 
@@ -79,7 +79,7 @@ WIDE_LANES_TARGET inline void PrepareWide(const TStepSource& Steps, std::size_t 
 
 #if defined(BANKQUEUE_AVX2)
 
-// Chain, with the bad minutes counted beside it by Lanes (TBadMinuteLanes or TWideBadMinuteLanes) and
+// Chain, with the bad minutes counted beside it by Lanes (TBadMinuteLanes or TFloatBadMinuteLanes) and
 // added to Bad: a group every group of minutes of the chain, Lag minutes behind it, and the steps
 // worked out a stretch of StepsAtOnce minutes ahead of it. The chain waits on itself, two
 // instructions a minute, and leaves most of the processor idle; the count and the steps, which wait
@@ -144,7 +144,10 @@ ChainBeside(TLanes&& Lanes, std::uint32_t Queue, const TStepSource& Steps, std::
 #if defined(BANKQUEUE_AVX512)
             if constexpr (Wide) {
                 if (Ahead != nullptr) {
-                    DrawAheadStep(Drawing, DrawingLanes);
+                    // A register of words for every eight minutes, at least a word a minute.
+                    for (std::size_t Eight = 0; Eight < Group; Eight += 8) {
+                        DrawAheadStep(Drawing, DrawingLanes);
+                    }
                 }
             }
 #endif
@@ -190,7 +193,7 @@ ChainBesideCountAvx512(std::uint32_t Queue, const TStepSource& Steps, std::size_
                        const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime, std::uint32_t& Bad,
                        TWidePairsAhead* Ahead)
 {
-    return ChainBeside<DesksNegative, true>(TWideBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime),
+    return ChainBeside<DesksNegative, true>(TFloatBadMinuteLanes<DesksNegative, EmptyDecided>(Rule, MinServiceTime),
                                             Queue, Steps, Minutes, Rule, ServiceIndices, MinServiceTime, Bad, Ahead);
 }
 

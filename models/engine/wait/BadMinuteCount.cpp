@@ -3,7 +3,7 @@
 #include "models/engine/CpuDispatch.h"
 #include "models/engine/ServiceTime.h"
 #include "models/engine/wait/BadMinuteLanes.h"
-#include "models/engine/wait/WideBadMinuteLanes.h"
+#include "models/engine/wait/FloatBadMinuteLanes.h"
 
 template <bool DesksNegative>
 std::uint32_t CountBadMinutesPortable(const TWaitRule& Rule, const std::uint32_t* Queues,
@@ -53,7 +53,7 @@ WIDE_LANES_TARGET std::uint32_t CountBadMinutesAvx512(const TWaitRule& Rule, con
                                                       const std::uint32_t* ServiceIndices, std::int32_t MinServiceTime,
                                                       std::size_t Count)
 {
-    TWideBadMinuteLanes<DesksNegative, EmptyDecided> Lanes(Rule, MinServiceTime);
+    TFloatBadMinuteLanes<DesksNegative, EmptyDecided> Lanes(Rule, MinServiceTime);
     return CountWithLanes<DesksNegative>(Lanes, Rule, Queues, ServiceIndices, MinServiceTime, Count);
 }
 
