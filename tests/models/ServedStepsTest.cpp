@@ -1,4 +1,4 @@
-// The computed form's steps Arrivals - Served, four minutes at a time and one at a time, against the
+// The computed form's steps Arrivals - Served, many minutes at a time and one at a time, against the
 // definition's own Served (the 64-bit-significand quotient rounded half to even, its low 32 bits):
 // ties, the quotient of -2^31 by -1, and desks and service times of every size and sign.
 
@@ -76,6 +76,10 @@ TEST_P(ServedStepsTest, StepsAreArrivalsLessTheDefinitionsServed)
                             Portable.data());
         EXPECT_EQ(Vector, Expected);
         EXPECT_EQ(Portable, Expected);
+        std::vector<std::uint32_t> Glanced(Minutes);
+        ServedStepsAtAGlance(Case.DeskCount, Case.MinServiceTime, Arrivals.data(), Indices.data(), Minutes,
+                             Glanced.data());
+        EXPECT_EQ(Glanced, Expected);
         // Looking only for the minutes whose draws serve anyone gives the same steps, however many do.
         const TServingDraws Serving(Case.DeskCount, Case.MinServiceTime);
         std::vector<std::uint32_t> Few(Minutes);
@@ -224,7 +228,7 @@ TEST_P(ServedStepsPairsTest, EachPairServesTheDefinitionsQuotient)
     const std::vector<TPair> Pairs = GetParam().Pairs();
     ASSERT_FALSE(Pairs.empty());
     ForEachVectorUnit([&](TVectorUnit) {
-        constexpr std::size_t Minutes = 8 + 4 + 3;
+        constexpr std::size_t Minutes = 16 + 8 + 4 + 3;
         const std::vector<std::uint32_t> Indices(Minutes, 0);
         std::vector<std::uint32_t> Steps(Minutes);
         int Wrong = 0;
@@ -236,12 +240,15 @@ TEST_P(ServedStepsPairsTest, EachPairServesTheDefinitionsQuotient)
             const long double Quotient
                 = static_cast<long double>(Pair.DeskCount) / static_cast<long double>(Pair.ServiceTime);
             const auto Served = static_cast<std::uint32_t>(std::llrint(Quotient));
-            ServedSteps(Pair.DeskCount, Pair.ServiceTime, Arrivals.data(), Indices.data(), Minutes, Steps.data());
-            for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
-                if (Steps[Minute] != Arrivals[Minute] - Served && ++Wrong <= 10) {
-                    ADD_FAILURE() << Pair.DeskCount << " / " << Pair.ServiceTime << " served "
-                                  << static_cast<std::int32_t>(Arrivals[Minute] - Steps[Minute]) << " in minute "
-                                  << Minute << ", not " << static_cast<std::int32_t>(Served);
+            for (const auto Kernel : {&ServedSteps, &ServedStepsAtAGlance}) {
+                Kernel(Pair.DeskCount, Pair.ServiceTime, Arrivals.data(), Indices.data(), Minutes, Steps.data());
+                for (std::size_t Minute = 0; Minute < Minutes; ++Minute) {
+                    if (Steps[Minute] != Arrivals[Minute] - Served && ++Wrong <= 10) {
+                        ADD_FAILURE() << Pair.DeskCount << " / " << Pair.ServiceTime << " served "
+                                      << static_cast<std::int32_t>(Arrivals[Minute] - Steps[Minute]) << " in minute "
+                                      << Minute << ", not " << static_cast<std::int32_t>(Served)
+                                      << (Kernel == &ServedSteps ? "" : " at a glance");
+                    }
                 }
             }
         }
@@ -250,5 +257,33 @@ TEST_P(ServedStepsPairsTest, EachPairServesTheDefinitionsQuotient)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, ServedStepsPairsTest, testing::ValuesIn(PairCases), CaseName);
+
+// The glance is taken where the quotients' mean magnitude is at most GlanceMeanQuotient: desks a tenth
+// below and above that mean for service times from 1 to 1000 (a mean of DeskCount H(1000) / 1000) and
+// from -500 to 499 (0 left out: DeskCount (H(500) + H(499)) / 1000).
+TEST(ServedStepsAtAGlanceChoice, TakenWhereTheMeanQuotientIsSmall)
+{
+    const auto Harmonic = [](int N) {
+        double Sum = 0.0;
+        for (int Term = 1; Term <= N; ++Term) {
+            Sum += 1.0 / Term;
+        }
+        return Sum;
+    };
+    const struct
+    {
+        std::int32_t MinServiceTime;
+        double ReciprocalSum;
+    } Ranges[] = {{1, Harmonic(1000)}, {-500, Harmonic(500) + Harmonic(499)}};
+    for (const auto& Range : Ranges) {
+        const double AtTheMean = GlanceMeanQuotient * 1000 / Range.ReciprocalSum;
+        EXPECT_TRUE(GlanceRoundsMostQuotients(static_cast<std::int32_t>(0.9 * AtTheMean), Range.MinServiceTime, 1000))
+            << Range.MinServiceTime;
+        EXPECT_TRUE(GlanceRoundsMostQuotients(-static_cast<std::int32_t>(0.9 * AtTheMean), Range.MinServiceTime, 1000))
+            << Range.MinServiceTime;
+        EXPECT_FALSE(GlanceRoundsMostQuotients(static_cast<std::int32_t>(1.1 * AtTheMean), Range.MinServiceTime, 1000))
+            << Range.MinServiceTime;
+    }
+}
 
 } // namespace

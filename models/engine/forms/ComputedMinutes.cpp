@@ -40,13 +40,17 @@ struct TStepSource
     std::int32_t DeskCount;
     std::int32_t MinServiceTime;
     const TServingDraws* Serving; // where few draws serve anyone; null where most do
+    bool AtAGlance; // where most do, whether ServedStepsAtAGlance pays
     const std::uint32_t* Arrivals;
     const std::uint32_t* ServiceIndices;
     std::uint32_t* Queues;
 
     void Prepare(std::size_t First, std::size_t Count) const
     {
-        if (Serving == nullptr) {
+        if (Serving == nullptr && AtAGlance) {
+            ServedStepsAtAGlance(DeskCount, MinServiceTime, Arrivals + First, ServiceIndices + First, Count,
+                                 Queues + First);
+        } else if (Serving == nullptr) {
             ServedSteps(DeskCount, MinServiceTime, Arrivals + First, ServiceIndices + First, Count, Queues + First);
         } else {
             ServedStepsWhereFew(DeskCount, MinServiceTime, *Serving, Arrivals + First, ServiceIndices + First, Count,
@@ -256,6 +260,7 @@ TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
     // Where at least one service draw in 64 serves someone, looking for those minutes costs more than
     // computing every minute's quotient, four or eight at a time.
     , FServesOften(FServing.Span * 64 >= Plan.Ranges.ServiceValues)
+    , FAtAGlance(GlanceRoundsMostQuotients(Plan.Ranges.DeskCount, Plan.MinServiceTime, Plan.Ranges.ServiceValues))
     , FQueues(Piece)
     , FSteps(Piece)
 {
@@ -284,8 +289,13 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
         const std::size_t Minutes = Count < Piece ? Count : Piece;
         // The piece's steps, worked out into Out.
         const auto StepsInto = [&](std::uint32_t* Out) {
-            return TStepSource {FRule.DeskCount(), FMinServiceTime, FServesOften ? nullptr : &FServing,
-                                Arrivals,          ServiceIndices,  Out};
+            return TStepSource {FRule.DeskCount(),
+                                FMinServiceTime,
+                                FServesOften ? nullptr : &FServing,
+                                FAtAGlance,
+                                Arrivals,
+                                ServiceIndices,
+                                Out};
         };
         // The steps apart from the queues, which the mending and the minutes stepped alone read again,
         // the chain, and the count after it. Returns the minutes that went the slow way.

@@ -41,6 +41,7 @@ private:
     std::int32_t FMinServiceTime;
     TServingDraws FServing; // the service draws that serve anyone
     bool FServesOften; // whether enough of them do to work out every minute's quotient
+    bool FAtAGlance; // whether most quotients are small enough for ServedStepsAtAGlance
     std::uint32_t FQueue = 0; // 0 to 2^31 - 1
     std::uint32_t FBadMinutes = 0;
     std::vector<std::uint32_t> FQueues; // the queues of the piece being counted

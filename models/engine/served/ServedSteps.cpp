@@ -7,6 +7,7 @@
 #include "models/engine/served/ServedStepsAvx512.h"
 
 #include <algorithm>
+#include <cmath>
 
 void ServedStepsPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)
@@ -66,6 +67,66 @@ ServedStepsAvx512(std::int32_t DeskCount, std::int32_t MinServiceTime, const std
     ServedStepsAvx2(DeskCount, MinServiceTime, Arrivals + Minute, ServiceIndices + Minute, Count - Minute,
                     Steps + Minute);
 }
+
+// GCC 12 takes the undefined source of its AVX-512 intrinsics for an uninitialised value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Served sixteen minutes at a time by a glance in single precision: a group whose every quotient the
+// glance rounds for certain is stored, any other goes to ServedStepsEightAtOnce, which rounds every
+// quotient exactly, and the last part group to ServedStepsAvx512.
+//
+// The glance: s = fl(ServiceTime), y0 = vrcp14ps(s) = (1 - e) / s with |e| < 2^-14, refined once,
+// y1 = fl(y0 + y0 fl(1 - s y0)), and q = fl(fl(DeskCount) y1). Against x = DeskCount / ServiceTime,
+// the roundings of s, of DeskCount, of the refinement's two steps and of q, each within a factor 1 + u
+// (u = 2^-24, that of 1 - s y0 only on its own small size), and the e^2 < 2^-28 the refinement leaves,
+// give q = x (1 + d) with |d| < 4u + 2^-28 + 2^-37 < 2^-21.9, so |x - q| < |q| 2^-21. With r = q
+// rounded to an integer and t = |q - r| (exact: r is an integer within 1/2 of q), the glance is
+// certain where t < fl(1/2 - |q| 2^-20):
+// - Where |q| >= 2^-5, fl(1/2 - |q| 2^-20) <= 1/2 - |q| 2^-20 + 2^-26 <= 1/2 - |q| 2^-21, so
+//   |x - r| <= |x - q| + t < 1/2: r is the one integer nearest x, which is RoundedQuotient's (a tie
+//   lies at 1/2 from two integers).
+// - Where |q| < 2^-5, r = 0 and t = |q| < 1/2 - 2^-26, so |x - r| < 1/2 again.
+// - Where |q| >= 2^19 the bound is below 0 and nothing is certain; so r, where used, is below 2^19
+//   and converts exactly.
+// No lane divides or meets an infinity: every service time is at least 1 in magnitude.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void
+ServedStepsAtAGlanceAvx512(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
+                           const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)
+{
+    constexpr __mmask16 AllLanes = 0xFFFF;
+    const __m512 Desks = _mm512_set1_ps(static_cast<float>(DeskCount));
+    const __m512 One = _mm512_set1_ps(1.0f);
+    const __m512 Half = _mm512_set1_ps(0.5f);
+    const __m512 Slack = _mm512_set1_ps(0x1p-20f);
+    const __m512i Min = _mm512_set1_epi32(MinServiceTime);
+    std::size_t Minute = 0;
+    for (; Minute + 16 <= Count; Minute += 16) {
+        const __m512i ServiceTime = _mm512_add_epi32(_mm512_loadu_si512(ServiceIndices + Minute), Min);
+        const __m512 Time = _mm512_maskz_cvtepi32_ps(AllLanes, ServiceTime);
+        const __m512 Estimate = _mm512_rcp14_ps(Time);
+        const __m512 Reciprocal = _mm512_fmadd_ps(Estimate, _mm512_fnmadd_ps(Time, Estimate, One), Estimate);
+        const __m512 Quotient = _mm512_mul_ps(Desks, Reciprocal);
+        const __m512 Nearest = _mm512_roundscale_ps(Quotient, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m512 Off = _mm512_abs_ps(_mm512_sub_ps(Quotient, Nearest));
+        const __m512 Room = _mm512_fnmadd_ps(_mm512_abs_ps(Quotient), Slack, Half);
+        if (_mm512_cmp_ps_mask(Off, Room, _CMP_LT_OQ) == AllLanes) [[likely]] {
+            const __m512i Served = _mm512_maskz_cvtps_epi32(AllLanes, Nearest);
+            _mm512_storeu_si512(Steps + Minute, _mm512_sub_epi32(_mm512_loadu_si512(Arrivals + Minute), Served));
+            continue;
+        }
+        ServedStepsEightAtOnce(DeskCount, MinServiceTime, Arrivals + Minute, ServiceIndices + Minute, 16,
+                               Steps + Minute);
+    }
+    ServedStepsAvx512(DeskCount, MinServiceTime, Arrivals + Minute, ServiceIndices + Minute, Count - Minute,
+                      Steps + Minute);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #endif
 
@@ -194,4 +255,57 @@ void ServedSteps(std::int32_t DeskCount, std::int32_t MinServiceTime, const std:
     }
 #endif
     ServedStepsPortable(DeskCount, MinServiceTime, Arrivals, ServiceIndices, Count, Steps);
+}
+
+void ServedStepsAtAGlance(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
+                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)
+{
+#if defined(BANKQUEUE_AVX512)
+    if (ProcessorHasAvx512()) {
+        ServedStepsAtAGlanceAvx512(DeskCount, MinServiceTime, Arrivals, ServiceIndices, Count, Steps);
+        return;
+    }
+#endif
+    ServedSteps(DeskCount, MinServiceTime, Arrivals, ServiceIndices, Count, Steps);
+}
+
+namespace {
+
+// The harmonic number H(N) = 1 + 1/2 + ... + 1/N, closely enough for a choice of kernels.
+double Harmonic(std::int64_t N)
+{
+    if (N <= 0) {
+        return 0.0;
+    }
+    const auto Terms = static_cast<double>(N);
+    return std::log(Terms) + 0.5772156649015329 + 1.0 / (2.0 * Terms) - 1.0 / (12.0 * Terms * Terms);
+}
+
+// The sum of 1 / |ServiceTime| over the service times from Low to High, 0 left out.
+double ReciprocalSum(std::int64_t Low, std::int64_t High)
+{
+    if (Low > 0) {
+        return Harmonic(High) - Harmonic(Low - 1);
+    }
+    if (High < 0) {
+        return Harmonic(-Low) - Harmonic(-High - 1);
+    }
+    return Harmonic(-Low) + Harmonic(High);
+}
+
+} // namespace
+
+bool GlanceRoundsMostQuotients(std::int32_t DeskCount, std::int32_t MinServiceTime, std::uint64_t ServiceValues)
+{
+    if (ServiceValues == 0) {
+        return false;
+    }
+    // The service times run from MinServiceTime over ServiceValues values, wrapping past 2^31 - 1.
+    constexpr std::int64_t Wrap = std::int64_t {1} << 32;
+    const std::int64_t Low = MinServiceTime;
+    const std::int64_t High = Low + static_cast<std::int64_t>(ServiceValues) - 1;
+    const double Sum = High <= INT32_MAX ? ReciprocalSum(Low, High)
+                                         : ReciprocalSum(Low, INT32_MAX) + ReciprocalSum(INT32_MIN, High - Wrap);
+    const double MeanQuotient = std::fabs(static_cast<double>(DeskCount)) * Sum / static_cast<double>(ServiceValues);
+    return MeanQuotient <= GlanceMeanQuotient;
 }

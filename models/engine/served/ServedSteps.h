@@ -13,6 +13,22 @@
 void ServedSteps(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                  const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps);
 
+// ServedSteps where most quotients are small (GlanceRoundsMostQuotients): with AVX-512 sixteen
+// minutes at a time by a glance in single precision, which rounds a quotient of magnitude q for
+// certain but where its fraction lies within about q 2^-20 of a half, and sends a group with such a
+// quotient to the exact kernel; ServedSteps where the processor lacks AVX-512.
+void ServedStepsAtAGlance(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
+                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps);
+
+// Whether the glance pays for the ServiceValues service times from MinServiceTime (wrapping): where
+// the mean magnitude of the quotients, DeskCount / ServiceTime over the service times, is at most
+// GlanceMeanQuotient. A quotient q leaves its group to the exact kernel with a chance of about
+// q 2^-19, so a group of sixteen one with about 2^-15 times the mean: one group in sixteen at 2^11.
+// The glance costs about half the exact kernel; with a mean of 2^14 (2999 service times from 2, 9
+// million desks) it ran 0.87 times as fast.
+constexpr double GlanceMeanQuotient = 2048.0;
+bool GlanceRoundsMostQuotients(std::int32_t DeskCount, std::int32_t MinServiceTime, std::uint64_t ServiceValues);
+
 // The portable version, for the test that holds the vector version to it.
 void ServedStepsPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                          const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps);
