@@ -66,7 +66,10 @@ struct TStepSource
 WIDE_LANES_TARGET inline void PrepareWide(const TStepSource& Steps, std::size_t First, std::size_t Count)
 {
     std::size_t Done;
-    if (Steps.Serving == nullptr) {
+    if (Steps.Serving == nullptr && Steps.AtAGlance) {
+        Done = ServedStepsSixteenAtAGlance(Steps.DeskCount, Steps.MinServiceTime, Steps.Arrivals + First,
+                                           Steps.ServiceIndices + First, Count, Steps.Queues + First);
+    } else if (Steps.Serving == nullptr) {
         Done = ServedStepsEightAtOnce(Steps.DeskCount, Steps.MinServiceTime, Steps.Arrivals + First,
                                       Steps.ServiceIndices + First, Count, Steps.Queues + First);
     } else {

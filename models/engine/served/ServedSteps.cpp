@@ -68,65 +68,16 @@ ServedStepsAvx512(std::int32_t DeskCount, std::int32_t MinServiceTime, const std
                     Steps + Minute);
 }
 
-// GCC 12 takes the undefined source of its AVX-512 intrinsics for an uninitialised value.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
-// Served sixteen minutes at a time by a glance in single precision: a group whose every quotient the
-// glance rounds for certain is stored, any other goes to ServedStepsEightAtOnce, which rounds every
-// quotient exactly, and the last part group to ServedStepsAvx512.
-//
-// The glance: s = fl(ServiceTime), y0 = vrcp14ps(s) = (1 - e) / s with |e| < 2^-14, refined once,
-// y1 = fl(y0 + y0 fl(1 - s y0)), and q = fl(fl(DeskCount) y1). Against x = DeskCount / ServiceTime,
-// the roundings of s, of DeskCount, of the refinement's two steps and of q, each within a factor 1 + u
-// (u = 2^-24, that of 1 - s y0 only on its own small size), and the e^2 < 2^-28 the refinement leaves,
-// give q = x (1 + d) with |d| < 4u + 2^-28 + 2^-37 < 2^-21.9, so |x - q| < |q| 2^-21. With r = q
-// rounded to an integer and t = |q - r| (exact: r is an integer within 1/2 of q), the glance is
-// certain where t < fl(1/2 - |q| 2^-20):
-// - Where |q| >= 2^-5, fl(1/2 - |q| 2^-20) <= 1/2 - |q| 2^-20 + 2^-26 <= 1/2 - |q| 2^-21, so
-//   |x - r| <= |x - q| + t < 1/2: r is the one integer nearest x, which is RoundedQuotient's (a tie
-//   lies at 1/2 from two integers).
-// - Where |q| < 2^-5, r = 0 and t = |q| < 1/2 - 2^-26, so |x - r| < 1/2 again.
-// - Where |q| >= 2^19 the bound is below 0 and nothing is certain; so r, where used, is below 2^19
-//   and converts exactly.
-// No lane divides or meets an infinity: every service time is at least 1 in magnitude.
+// Sixteen minutes at a time at a glance (ServedStepsSixteenAtAGlance), the rest as ServedStepsAvx512.
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void
 ServedStepsAtAGlanceAvx512(std::int32_t DeskCount, std::int32_t MinServiceTime, const std::uint32_t* Arrivals,
                            const std::uint32_t* ServiceIndices, std::size_t Count, std::uint32_t* Steps)
 {
-    constexpr __mmask16 AllLanes = 0xFFFF;
-    const __m512 Desks = _mm512_set1_ps(static_cast<float>(DeskCount));
-    const __m512 One = _mm512_set1_ps(1.0f);
-    const __m512 Half = _mm512_set1_ps(0.5f);
-    const __m512 Slack = _mm512_set1_ps(0x1p-20f);
-    const __m512i Min = _mm512_set1_epi32(MinServiceTime);
-    std::size_t Minute = 0;
-    for (; Minute + 16 <= Count; Minute += 16) {
-        const __m512i ServiceTime = _mm512_add_epi32(_mm512_loadu_si512(ServiceIndices + Minute), Min);
-        const __m512 Time = _mm512_maskz_cvtepi32_ps(AllLanes, ServiceTime);
-        const __m512 Estimate = _mm512_rcp14_ps(Time);
-        const __m512 Reciprocal = _mm512_fmadd_ps(Estimate, _mm512_fnmadd_ps(Time, Estimate, One), Estimate);
-        const __m512 Quotient = _mm512_mul_ps(Desks, Reciprocal);
-        const __m512 Nearest = _mm512_roundscale_ps(Quotient, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        const __m512 Off = _mm512_abs_ps(_mm512_sub_ps(Quotient, Nearest));
-        const __m512 Room = _mm512_fnmadd_ps(_mm512_abs_ps(Quotient), Slack, Half);
-        if (_mm512_cmp_ps_mask(Off, Room, _CMP_LT_OQ) == AllLanes) [[likely]] {
-            const __m512i Served = _mm512_maskz_cvtps_epi32(AllLanes, Nearest);
-            _mm512_storeu_si512(Steps + Minute, _mm512_sub_epi32(_mm512_loadu_si512(Arrivals + Minute), Served));
-            continue;
-        }
-        ServedStepsEightAtOnce(DeskCount, MinServiceTime, Arrivals + Minute, ServiceIndices + Minute, 16,
-                               Steps + Minute);
-    }
+    const std::size_t Minute
+        = ServedStepsSixteenAtAGlance(DeskCount, MinServiceTime, Arrivals, ServiceIndices, Count, Steps);
     ServedStepsAvx512(DeskCount, MinServiceTime, Arrivals + Minute, ServiceIndices + Minute, Count - Minute,
                       Steps + Minute);
 }
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 #endif
 
