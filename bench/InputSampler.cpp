@@ -62,10 +62,10 @@ std::int32_t ClassValue(TSampleRandom& Random)
     }
 }
 
-// Numbers of values at which the engine changes form: the service table takes up to 2048 service
-// values, the pair table up to 65536 pairs, and it takes two minutes an index up to 45 pairs; 1024
-// and 4096 were the tables' limits before.
-constexpr std::int64_t FormSizes[] = {45, 46, 1024, 1025, 2048, 2049, 4096, 4097, 65536, 65537};
+// Numbers of values at which the engine changes form: the service table takes up to 256 service
+// values, or 2048 where the queue climbs fast, the pair table up to 65536 pairs, and it takes two
+// minutes an index up to 45 pairs; 1024 and 4096 were the tables' limits before.
+constexpr std::int64_t FormSizes[] = {45, 46, 256, 257, 1024, 1025, 2048, 2049, 4096, 4097, 65536, 65537};
 
 std::int64_t NearFormSize(TSampleRandom& Random)
 {

@@ -1,7 +1,7 @@
 // Inputs of the probabilistic model drawn at random for the benchmark that looks for the slowest one.
 // The named rows of QueueCases.h are the inputs someone thought of; these are the ones nobody did:
 // each field is drawn from small values, values around 0, around the 32-bit limits, around the sizes
-// at which the engine changes form (2048 and 2049 service values, 65536 and 65537 pairs, the
+// at which the engine changes form (256 and 257, 2048 and 2049 service values, 65536 and 65537 pairs, the
 // two-minute table's 45 pairs, and the former limits 1024 and 4096), and wide random values. The same seed gives the
 // same inputs on any machine, so a slow input found once can be run again.
 #pragma once

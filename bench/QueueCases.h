@@ -23,7 +23,7 @@ struct TQueueCase
 
 inline constexpr std::int32_t LongestRun = std::numeric_limits<std::int32_t>::max();
 
-inline constexpr std::array<TQueueCase, 25> QueueCases {{
+inline constexpr std::array<TQueueCase, 27> QueueCases {{
     {"typical", "typical", {5, 1, 10, 100'000'000, 3, 4}, 10'000'000, 3, 3, 100.0, 0.0},
     {"small_queue", "small queue", {4, 2, 3, 100'000'000, 2, 7}, 10'000'000, 3, 3, 30.0, 0.0},
     {"wide_range",
@@ -114,8 +114,25 @@ inline constexpr std::array<TQueueCase, 25> QueueCases {{
     // Each side of the tables' limits (FormEdges below).
     {"pairs_65536", "65536 pairs", {32769, 1, 1, 10'000'000, 3, 4}, 1'000'000, 3, 1, 10.0, 0.0},
     {"pairs_65538", "65538 pairs", {32770, 1, 1, 10'000'000, 3, 4}, 1'000'000, 3, 1, 10.0, 0.0},
-    {"services_2048", "2048 service times", {2049, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
-    {"services_2049", "2049 service times", {2050, 1, 100, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
+    {"services_256", "256 service times", {257, 1, 1000, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
+    {"services_257", "257 service times", {258, 1, 1000, 10'000'000, 3, 300}, 1'000'000, 3, 1, 10.0, 0.0},
+    // A queue that climbs by about 10^9 a minute keeps the service table up to 2048 service times.
+    {"services_2048",
+     "2048 service times, climbing fast",
+     {2049, 1, 2000000000, 10'000'000, 3, 300},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
+    {"services_2049",
+     "2049 service times, climbing fast",
+     {2050, 1, 2000000000, 10'000'000, 3, 300},
+     1'000'000,
+     3,
+     1,
+     10.0,
+     0.0},
     {"largest_run", "largest run", {5, 1, 10, LongestRun, 3, 4}, 10'000'000, 1, 3, 0.0, 0.5},
     // The largest press of inputs the computed form runs, timed on a tenth of it and scaled: the wide
     // range, and the slowest inputs of the sampler at 10^6 minutes, two of them with both bounds just
@@ -222,7 +239,8 @@ struct TFormEdge
 
 inline constexpr double MaxEdgeSlowDown = 2.0;
 
-inline constexpr std::array<TFormEdge, 2> FormEdges {{
+inline constexpr std::array<TFormEdge, 3> FormEdges {{
     {"past the pair table", "pairs_65536", "pairs_65538"},
-    {"past the service table", "services_2048", "services_2049"},
+    {"past the small service table", "services_256", "services_257"},
+    {"past the service table, climbing fast", "services_2048", "services_2049"},
 }};

@@ -2,6 +2,7 @@
 
 #include "models/FloatErrors.h"
 #include "models/ModelArithmetic.h"
+#include "models/engine/served/ServedSteps.h"
 
 #include <limits>
 
@@ -86,8 +87,16 @@ TMinuteForm TRunPlan::FastestForm() const
             return TMinuteForm::PairTable;
         }
     }
-    if (Minutes >= MinutesPerServiceEntry * Ranges.ServiceValues && Supports(TMinuteForm::ServiceTable)) {
+    if (Minutes >= MinutesPerServiceEntry * Ranges.ServiceValues && Supports(TMinuteForm::ServiceTable)
+        && (Ranges.ServiceValues <= SmallServiceTable
+            || MeanClimb() >= ClimbPerServiceTime * static_cast<double>(Ranges.ServiceValues))) {
         return TMinuteForm::ServiceTable;
     }
     return TMinuteForm::Computed;
+}
+
+double TRunPlan::MeanClimb() const
+{
+    const double MeanArrivals = 0.5 * static_cast<double>(Ranges.ArrivalValues - 1);
+    return MeanArrivals - MeanQuotientMagnitude(Ranges.DeskCount, MinServiceTime, Ranges.ServiceValues);
 }

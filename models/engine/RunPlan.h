@@ -84,6 +84,17 @@ struct TRunPlan
     // 10^7 minutes, 3 desks and 16 to 2*10^9 arrivals, medians of five, it took 0.91 to 0.97 of the
     // table's time; at 4097 0.85 to 0.87, at 1025 1.01 to 1.08.
     static constexpr std::uint64_t ServiceTableLimit = 2048;
+    // Past 256 service times the computed form is the faster but where the queue climbs fast, so that
+    // it wraps every few hundred minutes and the computed form's chain goes minute after minute: by
+    // ClimbPerServiceTime a minute for each service time or more (MeanClimb). Measured on 10^7
+    // minutes, the forms alternated, medians of nine, the table's time over the computed form's, 3
+    // desks unless said: 100 or 10^6 arrivals 0.86 to 0.88 at 128 service times, 0.98 to 1.04 at 256,
+    // 1.08 to 1.11 at 512, 1.16 to 1.21 at 1024, 1.28 to 1.32 at 2048; queues that empty (100 arrivals,
+    // 10^5 desks) 1.45 at 1024 and 2048. Climbing 10^7, 1.5 * 10^7 and 5 * 10^7 a minute: 0.99, 0.94
+    // and 0.87 at 512; 1.06, 1.02 and 0.91 at 1024; 1.13, 1.07 and 0.95 at 2048; climbing 2.1 * 10^7
+    // (10^8 arrivals, 2^31 - 1 desks) 0.89 to 0.95 at 512, 4.1 * 10^7 0.97 to 1.02 at 2048.
+    static constexpr std::uint64_t SmallServiceTable = 256;
+    static constexpr double ClimbPerServiceTime = 16384.0;
     static constexpr std::uint64_t MixedPairTableLimit = 4096; // the fastest choice only up to here
 
     // A table pays for itself only over a run long enough: filling an entry costs some of the
@@ -110,6 +121,9 @@ struct TRunPlan
     bool Supports(TMinuteForm Form) const;
     // The supported form that runs fastest.
     TMinuteForm FastestForm() const;
+    // How much the queue climbs a minute at least, on average: the mean arrivals less the most the
+    // desks serve on average, the mean of |DeskCount / ServiceTime|.
+    double MeanClimb() const;
 
     TDrawRanges Ranges;
     std::int32_t MinServiceTime;

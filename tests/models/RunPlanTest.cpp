@@ -123,9 +123,14 @@ TEST_P(RunPlanSwitch, TakesATableFromItsMeasuredRunLength)
 INSTANTIATE_TEST_SUITE_P(
     Forms, RunPlanSwitch,
     testing::Values(
-        // 2048 service times through 0: no pair table; 32 minutes an entry.
+        // 256 service times through 0: no pair table; 32 minutes an entry.
         TSwitchCase {"ServiceTableAt32MinutesAnEntry",
-                     {2047, -1, 10, 32 * 2048, 3, 4},
+                     {255, -1, 10, 32 * 256, 3, 4},
+                     TMinuteForm::ServiceTable,
+                     TMinuteForm::Computed},
+        // 2048 service times and a queue that climbs by about 10^9 a minute.
+        TSwitchCase {"LargestServiceTableWhereTheQueueClimbsFast",
+                     {2047, -1, 2000000000, 32 * 2048, 3, 4},
                      TMinuteForm::ServiceTable,
                      TMinuteForm::Computed},
         // 3 service times and 11 arrival counts: 33 pairs, two minutes an index (1089 entries), 8
@@ -150,5 +155,31 @@ INSTANTIATE_TEST_SUITE_P(
                      TMinuteForm::PairTable,
                      TMinuteForm::Computed}),
     CaseName);
+
+// Past 256 service times the service table is taken only where the queue climbs by at least
+// ClimbPerServiceTime a minute for each service time on average, even for the longest run: 1% either
+// side of that climb for 1024 service times from 1, with 3 desks and with 2^31 - 1, which serve a mean
+// of DeskCount H(1024) / 1024, and 257 and 2048 service times with a queue that climbs by 5 a minute.
+TEST(RunPlan, ServiceTablePast256ServiceTimesOnlyWhereTheQueueClimbsFast)
+{
+    const auto FormFor
+        = [](std::int32_t MaxServiceTime, std::int32_t MinServiceTime, double MaxArrivals, std::int32_t DeskCount = 3) {
+              return TRunPlan({MaxServiceTime, MinServiceTime, static_cast<std::int32_t>(MaxArrivals), 2147483647, 3,
+                               DeskCount})
+                  .FastestForm();
+          };
+    double Harmonic = 0.0;
+    for (int Term = 1; Term <= 1024; ++Term) {
+        Harmonic += 1.0 / Term;
+    }
+    for (const std::int32_t DeskCount : {3, 2147483647}) {
+        const double Climb = TRunPlan::ClimbPerServiceTime * 1024 + DeskCount * Harmonic / 1024;
+        EXPECT_EQ(FormFor(1025, 1, 2 * Climb * 1.01, DeskCount), TMinuteForm::ServiceTable) << DeskCount;
+        EXPECT_EQ(FormFor(1025, 1, 2 * Climb * 0.99, DeskCount), TMinuteForm::Computed) << DeskCount;
+    }
+    EXPECT_EQ(FormFor(257, -1, 10), TMinuteForm::Computed);
+    EXPECT_EQ(FormFor(2047, -1, 10), TMinuteForm::Computed);
+    EXPECT_EQ(FormFor(255, -1, 10), TMinuteForm::ServiceTable);
+}
 
 } // namespace

@@ -246,10 +246,10 @@ double ReciprocalSum(std::int64_t Low, std::int64_t High)
 
 } // namespace
 
-bool GlanceRoundsMostQuotients(std::int32_t DeskCount, std::int32_t MinServiceTime, std::uint64_t ServiceValues)
+double MeanQuotientMagnitude(std::int32_t DeskCount, std::int32_t MinServiceTime, std::uint64_t ServiceValues)
 {
     if (ServiceValues == 0) {
-        return false;
+        return 0.0;
     }
     // The service times run from MinServiceTime over ServiceValues values, wrapping past 2^31 - 1.
     constexpr std::int64_t Wrap = std::int64_t {1} << 32;
@@ -257,6 +257,10 @@ bool GlanceRoundsMostQuotients(std::int32_t DeskCount, std::int32_t MinServiceTi
     const std::int64_t High = Low + static_cast<std::int64_t>(ServiceValues) - 1;
     const double Sum = High <= INT32_MAX ? ReciprocalSum(Low, High)
                                          : ReciprocalSum(Low, INT32_MAX) + ReciprocalSum(INT32_MIN, High - Wrap);
-    const double MeanQuotient = std::fabs(static_cast<double>(DeskCount)) * Sum / static_cast<double>(ServiceValues);
-    return MeanQuotient <= GlanceMeanQuotient;
+    return std::fabs(static_cast<double>(DeskCount)) * Sum / static_cast<double>(ServiceValues);
+}
+
+bool GlanceRoundsMostQuotients(std::int32_t DeskCount, std::int32_t MinServiceTime, std::uint64_t ServiceValues)
+{
+    return ServiceValues > 0 && MeanQuotientMagnitude(DeskCount, MinServiceTime, ServiceValues) <= GlanceMeanQuotient;
 }

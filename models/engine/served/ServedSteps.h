@@ -27,6 +27,9 @@ void ServedStepsAtAGlance(std::int32_t DeskCount, std::int32_t MinServiceTime, c
 // The glance costs about half the exact kernel; with a mean of 2^14 (2999 service times from 2, 9
 // million desks) it ran 0.87 times as fast.
 constexpr double GlanceMeanQuotient = 2048.0;
+// The mean of |DeskCount / ServiceTime| over the ServiceValues service times from MinServiceTime
+// (wrapping, 0 left out), closely enough for a choice of kernels or forms.
+double MeanQuotientMagnitude(std::int32_t DeskCount, std::int32_t MinServiceTime, std::uint64_t ServiceValues);
 bool GlanceRoundsMostQuotients(std::int32_t DeskCount, std::int32_t MinServiceTime, std::uint64_t ServiceValues);
 
 // The portable version, for the test that holds the vector version to it.
