@@ -90,9 +90,10 @@ struct TRunPlan
     // minutes, the forms alternated, medians of nine, the table's time over the computed form's, 3
     // desks unless said: 100 or 10^6 arrivals 0.86 to 0.88 at 128 service times, 0.98 to 1.04 at 256,
     // 1.08 to 1.11 at 512, 1.16 to 1.21 at 1024, 1.28 to 1.32 at 2048; queues that empty (100 arrivals,
-    // 10^5 desks) 1.45 at 1024 and 2048. Climbing 10^7, 1.5 * 10^7 and 5 * 10^7 a minute: 0.99, 0.94
-    // and 0.87 at 512; 1.06, 1.02 and 0.91 at 1024; 1.13, 1.07 and 0.95 at 2048; climbing 2.1 * 10^7
-    // (10^8 arrivals, 2^31 - 1 desks) 0.89 to 0.95 at 512, 4.1 * 10^7 0.97 to 1.02 at 2048.
+    // 10^5 desks) 1.45 at 1024 and 2048. Climbing 10^7, 1.5 * 10^7 and 5 * 10^7 a minute: 0.98 to
+    // 0.99, 0.86 to 0.94 and 0.83 to 0.90 at 512; 1.06, 1.02 and 0.91 at 1024; 1.05 to 1.13, 1.07 to
+    // 1.08 and 0.95 to 1.02 at 2048; climbing 2.1 * 10^7 (10^8 arrivals, 2^31 - 1 desks) 0.89 to 0.95
+    // at 512, 4.1 * 10^7 0.97 to 1.02 at 2048.
     static constexpr std::uint64_t SmallServiceTable = 256;
     static constexpr double ClimbPerServiceTime = 16384.0;
     static constexpr std::uint64_t MixedPairTableLimit = 4096; // the fastest choice only up to here
