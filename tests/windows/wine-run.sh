@@ -33,17 +33,31 @@ trap 'rm -f "$batch"' EXIT
   printf '\r\nexit /b %%errorlevel%%\r\n'
 } >"$batch"
 # Wine now and then does not start the program at all while the machine is loaded: wine ends at once
-# without a word, or cmd cannot launch the program, says it "Can't recognize" it and exits with 9009
-# (49 as a Unix exit code). Such a start is tried again, three times in all; a program that started
-# keeps its exit code. Nothing started under Wine ends within 200 ms.
+# without a word; or cmd cannot launch the program, says it "Can't recognize" it and exits with 9009
+# (49 as a Unix exit code); or cmd's fallback to the shell fails with "ShellExecuteEx failed" after a
+# few hundred milliseconds (seen on one core test in each of two CI runs). Such a start is tried
+# again, three times in all; a program that started keeps its exit code and its output. Nothing
+# started under Wine ends within 200 ms. The output is held until the program ends, so that a start
+# that failed can be told by its words and left out.
+out=$(mktemp "${TMPDIR:-/tmp}/bankqueue-wine.XXXXXX.out")
+err=$(mktemp "${TMPDIR:-/tmp}/bankqueue-wine.XXXXXX.err")
+trap 'rm -f "$batch" "$out" "$err"' EXIT
 for attempt in 1 2 3; do
   started=$(date +%s%N)
   code=0
-  wine cmd /c "$(windows_path "$batch")" || code=$?
+  wine cmd /c "$(windows_path "$batch")" >"$out" 2>"$err" || code=$?
   elapsed=$((($(date +%s%N) - started) / 1000000))
-  if [ "$code" -eq 0 ] || { [ "$code" -ne 49 ] && [ "$elapsed" -ge 200 ]; }; then
+  refused=0
+  if [ "$code" -ne 0 ]; then
+    if [ "$code" -eq 49 ] || [ "$elapsed" -lt 200 ] || grep -qs 'ShellExecuteEx failed' "$out" "$err"; then
+      refused=1
+    fi
+  fi
+  if [ "$refused" -eq 0 ] || [ "$attempt" -eq 3 ]; then
+    cat "$out"
+    cat "$err" >&2
     break
   fi
-  [ "$attempt" -eq 3 ] || echo "wine-run.sh: the program did not start (exit $code after $elapsed ms); starting it again" >&2
+  echo "wine-run.sh: the program did not start (exit $code after $elapsed ms); starting it again" >&2
 done
 exit "$code"
