@@ -26,12 +26,16 @@ struct TAheadCase
 
 // Inputs whose pairs come from whole words: one bound just above 2^31 (a word hardly ever turned
 // away), both wide, both just above 2^31 (a quarter turned away), and a service range that holds 0.
+// The chain draws ahead only where its segments go slow: by sums where the queue seldom empties
+// (ServiceAboveTwoToThe31), minute after minute where it climbs fast and wraps every few minutes
+// (ClimbsAndWrapsOften).
 const TAheadCase AheadCases[] = {
     {"ServiceAboveTwoToThe31", {-2147483642, 4, 893, 10000, 8190, -2147483647}},
     {"ArrivalsAboveTwoToThe31", {32770, 3, -2147483643, 10000, -1073741826, -57520}},
     {"BothWide", {-1776191030, 381830959, -2147483643, 10000, -115022841, 2}},
     {"BothAboveTwoToThe31", {-438740518, 1708743128, -2147483648, 10000, 2147483643, 1}},
     {"ServiceRangeHoldsZero", {65535, -1, -2147483647, 1000000, 3, 5}},
+    {"ClimbsAndWrapsOften", {4097, 1, 536870911, 10000, 1000, 3}},
 };
 
 class DrawAheadTest : public testing::TestWithParam<TAheadCase>

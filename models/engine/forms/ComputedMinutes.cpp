@@ -242,18 +242,6 @@ std::uint32_t ChainAndCount(std::uint32_t Queue, const TStepSource& Steps, std::
     return Queue;
 }
 
-// Whether the chain minute after minute hides the next block's drawing: where Ahead's pairs need no
-// packing, their drawing fits beside the chain; packed, it costs more than the chain leaves room for,
-// and the segments then ran 1.01 to 1.2 times as fast with the drawer finishing the block alone.
-bool HidesItsDrawing([[maybe_unused]] const TWidePairsAhead* Ahead)
-{
-#if defined(BANKQUEUE_AVX512)
-    return Ahead != nullptr && Ahead->RejectsRarely;
-#else
-    return false; // no drawing ahead without AVX-512
-#endif
-}
-
 } // namespace
 
 TComputedMinutes::TComputedMinutes(const TRunPlan& Plan)
@@ -287,8 +275,12 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
         // seldom empties (ChainBySums), each then counted, or minute after minute with the count
         // beside it (ChainAndCount), each minute's step where its queue will be. The last hides the
         // count, the steps and a drawing ahead under the chain's own wait, so it stays where the
-        // other two take many minutes the slow way, and where it hides the next block's drawing
-        // (HidesItsDrawing), which the segments leave no room for.
+        // other two take many minutes the slow way. The segments come first even where the chain
+        // could hide the next block's drawing, which the drawer then does alone while they run fast:
+        // on the 106 of the sampler's 1500 inputs (seed 988251) whose pairs come from whole words,
+        // that ran 1.13 times as fast in the median (10^7 minutes, medians of seven alternated), and
+        // (32770, 3, -2147483643, -1073741826, -57520) 1.33 times; the few that seemed slower were
+        // not, taken again with fifteen runs each.
         const std::size_t Minutes = Count < Piece ? Count : Piece;
         // The piece's steps, worked out into Out.
         const auto StepsInto = [&](std::uint32_t* Out) {
@@ -309,7 +301,7 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
             FBadMinutes += CountBadMinutes<DesksNegative>(FRule, Queues, ServiceIndices, FMinServiceTime, Minutes);
             return Chain.SlowMinutes;
         };
-        if (!HidesItsDrawing(Ahead) && FSegmentsPaused == 0 && ChainsInSegments()) {
+        if (FSegmentsPaused == 0 && ChainsInSegments()) {
             const auto InSegments
                 = [&](const std::uint32_t* Steps) { return ChainInSegments(Queue, Steps, Queues, Minutes); };
             if (RunApart(InSegments) * SlowShare > Minutes) {
