@@ -2,6 +2,7 @@
 
 #include "models/FloatErrors.h"
 #include "models/ModelArithmetic.h"
+#include "models/engine/CpuDispatch.h"
 #include "models/engine/served/ServedSteps.h"
 
 #include <limits>
@@ -74,6 +75,9 @@ bool TRunPlan::Supports(TMinuteForm Form) const
 TMinuteForm TRunPlan::FastestForm() const
 {
     const std::uint64_t Minutes = SimulationTime > 0 ? static_cast<std::uint64_t>(SimulationTime) : 0;
+    if (ServiceTimesThroughTheWrap() && ProcessorHasAvx512()) {
+        return TMinuteForm::Computed;
+    }
     // Both value counts are below 2^32, so their product does not wrap; the tables' limits keep the
     // rest small.
     const std::uint64_t Pairs = Ranges.ArrivalValues * Ranges.ServiceValues;
@@ -93,6 +97,11 @@ TMinuteForm TRunPlan::FastestForm() const
         return TMinuteForm::ServiceTable;
     }
     return TMinuteForm::Computed;
+}
+
+bool TRunPlan::ServiceTimesThroughTheWrap() const
+{
+    return !WaitMovesAlike && Ranges.DeskCount != 0 && Ranges.ZeroServiceIndex == TDrawRanges::NoIndex;
 }
 
 double TRunPlan::MeanClimb() const

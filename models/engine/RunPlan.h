@@ -120,8 +120,16 @@ struct TRunPlan
     // is only for inputs that cannot draw a zero service time, so that its draws need no check. The
     // computed form runs every input.
     bool Supports(TMinuteForm Form) const;
-    // The supported form that runs fastest.
+    // The supported form that runs fastest. With AVX-512 that is the computed form wherever the service
+    // times run through the 32-bit wrap (ServiceTimesThroughTheWrap), whose queue the computed form
+    // chains in segments side by side, and whose table entries would carry offsets: on the 74 of the
+    // benchmark sampler's 1500 inputs (seed 988251) where a table was taken, 10^7 minutes, medians of
+    // five alternated, the computed form ran 1.24 times as fast in the median and 0.96 at the least.
+    // With AVX2 the tables stay: there they were the faster on 71 of those 74 inputs.
     TMinuteForm FastestForm() const;
+    // Whether the service times hold both signs but not 0, which only a range through the 32-bit wrap
+    // does, and there are desks.
+    bool ServiceTimesThroughTheWrap() const;
     // How much the queue climbs a minute at least, on average: the mean arrivals less the most the
     // desks serve on average, the mean of |DeskCount / ServiceTime|.
     double MeanClimb() const;

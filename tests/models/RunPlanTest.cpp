@@ -6,6 +6,7 @@
 
 #include "tests/models/Int32Limits.h"
 #include "tests/support/NamedCases.h"
+#include "tests/support/VectorUnits.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -180,6 +181,35 @@ TEST(RunPlan, ServiceTablePast256ServiceTimesOnlyWhereTheQueueClimbsFast)
     EXPECT_EQ(FormFor(257, -1, 10), TMinuteForm::Computed);
     EXPECT_EQ(FormFor(2047, -1, 10), TMinuteForm::Computed);
     EXPECT_EQ(FormFor(255, -1, 10), TMinuteForm::ServiceTable);
+}
+
+// Service times through the 32-bit wrap: the computed form with AVX-512, the tables as their sizes
+// give otherwise; a range through 0, which holds a zero service time, keeps its table throughout.
+TEST(RunPlan, ServiceTimesThroughTheWrapTakeTheComputedFormWithAvx512)
+{
+    struct TWrapCase
+    {
+        TQueueSimInput Input;
+        bool ThroughTheWrap;
+        TMinuteForm TableForm; // without AVX-512
+    };
+    const TWrapCase Cases[] = {
+        // 11 service times from 2^31 - 3 to -2^31 + 7: 121 pairs.
+        {{-2147483640, 2147483645, 10, 2147483647, 3, 4}, true, TMinuteForm::PairTable},
+        // 2047 of them, as in the sampler's slowest inputs, with 3.8 * 10^8 arrivals.
+        {{-2147481602, 2147483647, 380356784, 2147483647, -2147483646, 1}, true, TMinuteForm::ServiceTable},
+        {{255, -1, 10, 2147483647, 3, 4}, false, TMinuteForm::ServiceTable},
+        {{5, 1, 10, 2147483647, 3, 4}, false, TMinuteForm::PairTable},
+    };
+    ForEachVectorUnit([&](TVectorUnit Unit) {
+        for (const TWrapCase& Case : Cases) {
+            const TRunPlan Plan(Case.Input);
+            EXPECT_EQ(Plan.ServiceTimesThroughTheWrap(), Case.ThroughTheWrap) << Case.Input.MaxServiceTime;
+            const bool Computed = Case.ThroughTheWrap && Unit == TVectorUnit::Avx512;
+            EXPECT_EQ(Plan.FastestForm(), Computed ? TMinuteForm::Computed : Case.TableForm)
+                << Case.Input.MaxServiceTime;
+        }
+    });
 }
 
 } // namespace
