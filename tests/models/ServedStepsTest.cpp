@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -283,6 +284,65 @@ TEST(ServedStepsAtAGlanceChoice, TakenWhereTheMeanQuotientIsSmall)
             << Range.MinServiceTime;
         EXPECT_FALSE(GlanceRoundsMostQuotients(static_cast<std::int32_t>(1.1 * AtTheMean), Range.MinServiceTime, 1000))
             << Range.MinServiceTime;
+    }
+}
+
+// Whether any drawable service time serves anyone, against the definition's quotients: over every
+// drawable service time where there are few, and otherwise over every service time that could serve
+// (within twice the desks of 0), with 0 counted as serving, as a run that draws it fails. The ranges
+// start and end next to the serving ones on both sides, run through the 32-bit wrap, and leave out
+// only the serving ones.
+TEST(ServingDraws, ServesAnyBelowMatchesTheDefinitionsQuotients)
+{
+    const struct
+    {
+        std::int32_t DeskCount;
+        std::int32_t MinServiceTime;
+        std::uint64_t Values;
+        bool Serves;
+    } Cases[] = {
+        {6, 61202543, 1539707641, false}, // nobody served, many arrive: the queue only climbs
+        {6, -12, 1, false}, // 6 / -12 = -0.5, to even: 0
+        {6, -12, 2, true},
+        {6, 12, 1000, false},
+        {6, 11, 1, true},
+        {-6, 11, 1, true},
+        {6, 2147483600, 100, false}, // through the wrap, far from 0
+        {6, 12, (std::uint64_t {1} << 32) - 23, false}, // every service time but -11 to 11
+        {6, 12, (std::uint64_t {1} << 32) - 22, true},
+        {6, -100, std::uint64_t {1} << 32, true},
+        {1, 2, (std::uint64_t {1} << 32) - 3, false},
+        {1, 0, 1, true}, // a service time of 0 fails the run rather than serve nobody
+        {-2147483647 - 1, 2147483647, 1, true},
+        {2147483647, -2147483647 - 1, 1, true},
+    };
+    for (const auto& Case : Cases) {
+        const auto TimeOf = [&](std::uint64_t Index) {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(Case.MinServiceTime)
+                                             + static_cast<std::uint32_t>(Index));
+        };
+        const auto Serves = [&](std::int32_t Time) {
+            return Time == 0
+                || std::llrint(static_cast<long double>(Case.DeskCount) / static_cast<long double>(Time)) != 0;
+        };
+        bool Expected = false;
+        const std::int64_t Desks = std::abs(static_cast<std::int64_t>(Case.DeskCount));
+        if (Case.Values <= (1u << 20)) {
+            for (std::uint64_t Index = 0; Index < Case.Values && !Expected; ++Index) {
+                Expected = Serves(TimeOf(Index));
+            }
+        } else {
+            ASSERT_LE(Desks, 1 << 20);
+            for (std::int64_t Time = -2 * Desks - 1; Time <= 2 * Desks + 1 && !Expected; ++Time) {
+                const std::uint32_t Index
+                    = static_cast<std::uint32_t>(Time) - static_cast<std::uint32_t>(Case.MinServiceTime);
+                Expected = Index < Case.Values && Serves(static_cast<std::int32_t>(Time));
+            }
+        }
+        ASSERT_EQ(Expected, Case.Serves) << "the case's own answer, " << Case.DeskCount << " desks from "
+                                         << Case.MinServiceTime << ", " << Case.Values << " values";
+        EXPECT_EQ(TServingDraws(Case.DeskCount, Case.MinServiceTime).ServesAnyBelow(Case.Values), Expected)
+            << Case.DeskCount << " desks from " << Case.MinServiceTime << ", " << Case.Values << " values";
     }
 }
 

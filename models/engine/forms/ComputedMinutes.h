@@ -41,6 +41,7 @@ private:
     std::int32_t FMinServiceTime;
     TServingDraws FServing; // the service draws that serve anyone
     bool FServesOften; // whether enough of them do to work out every minute's quotient
+    bool FServesNobody; // whether none of the service draws does, so that the steps are the arrivals
     bool FAtAGlance; // whether most quotients are small enough for ServedStepsAtAGlance
     std::uint32_t FQueue = 0; // 0 to 2^31 - 1
     std::uint32_t FBadMinutes = 0;

@@ -94,6 +94,14 @@ TServingDraws::TServingDraws(std::int32_t DeskCount, std::int32_t MinServiceTime
     Span = Twice == 0 ? 1 : std::min<std::uint64_t>(2 * Twice - 1, std::uint64_t {1} << 32);
 }
 
+bool TServingDraws::ServesAnyBelow(std::uint64_t Values) const
+{
+    // The indices that serve are the Span from First = -Offset (mod 2^32) on, wrapping past 2^32 - 1
+    // to 0, which is below every Values; without a wrap, they all lie at or past First.
+    const std::uint64_t First = static_cast<std::uint32_t>(0u - Offset);
+    return First < Values || First + Span > (std::uint64_t {1} << 32);
+}
+
 void ServedStepsWhereFewPortable(std::int32_t DeskCount, std::int32_t MinServiceTime, const TServingDraws& Serving,
                                  const std::uint32_t* Arrivals, const std::uint32_t* ServiceIndices, std::size_t Count,
                                  std::uint32_t* Steps)

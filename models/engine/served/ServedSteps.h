@@ -50,6 +50,8 @@ struct TServingDraws
     TServingDraws(std::int32_t DeskCount, std::int32_t MinServiceTime);
 
     bool Serves(std::uint32_t Index) const { return std::uint64_t {Index + Offset} < Span; }
+    // Whether any of the indices 0 to Values - 1 (1 to 2^32) Serves.
+    bool ServesAnyBelow(std::uint64_t Values) const;
 
     std::uint32_t Offset;
     std::uint64_t Span; // 3 to 2^32 (1 with no desks)
