@@ -299,7 +299,7 @@ std::uint32_t TComputedMinutes::RunDrawsFor(const std::uint32_t* Arrivals, const
         // (32770, 3, -2147483643, -1073741826, -57520) 1.33 times; the few that seemed slower were
         // not, taken again with fifteen runs each.
         const std::size_t Minutes = Count < Piece ? Count : Piece;
-        // The piece's steps, worked out into Out.
+        // The piece's steps, worked out into Out, or read from the arrivals where nobody is served.
         const auto StepsInto = [&](std::uint32_t* Out) {
             return TStepSource {FRule.DeskCount(), FMinServiceTime, FServesNobody,  FServesOften ? nullptr : &FServing,
                                 FAtAGlance,        Arrivals,        ServiceIndices, Out};
