@@ -125,6 +125,8 @@ TSummaryRow MemoryRow(const std::string& Label, const TRunRecord* Run)
 
 void RegisterSimulateQueueBenchmarks()
 {
+    // Each input's program run right after its reference run: the machine's speed drifts by up to twice
+    // within minutes, and runs seconds apart keep a ratio clearer of it than the two halves of the run.
     for (const TQueueCase& Case : QueueCases) {
         TQueueSimInput ReferenceInput = Case.Input;
         ReferenceInput.SimulationTime = Case.ReferenceMinutes;
@@ -132,8 +134,6 @@ void RegisterSimulateQueueBenchmarks()
             ->Iterations(Case.ReferenceIterations)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-    }
-    for (const TQueueCase& Case : QueueCases) {
         benchmark::RegisterBenchmark(ProjectName(Case).c_str(),
                                      IsLargestRun(Case) ? TimeProjectWithMemory : TimeProject, Case.Input)
             ->Iterations(Case.ProjectIterations)
